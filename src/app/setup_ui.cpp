@@ -1,0 +1,109 @@
+// Building the window once, in an order that keeps every handler from running
+// while the window is put together: texts and initial selections come first, the
+// connections after them.
+
+#include "dialogs.h"
+#include "ui_mainwindow.h"
+
+void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
+{
+    dialogs = &qtDialogs();
+
+    if (MainWindow->objectName().isEmpty())
+        MainWindow->setObjectName(QString::fromUtf8("MainWindow"));
+    MainWindow->resize(1600, 931);
+
+    buildSkeleton(MainWindow);
+    buildMainPanel();
+
+    verticalLayout_2->addWidget(frame_new);
+    scrollArea->setWidget(scrollAreaWidgetContents);
+    verticalLayout->addWidget(scrollArea);
+    MainWindow->setCentralWidget(centralwidget);
+
+    buildMenus(MainWindow);
+    retranslateUi(MainWindow);
+
+    tabWidget->setCurrentIndex(0);
+
+    connectHandlers(MainWindow);
+    QMetaObject::connectSlotsByName(MainWindow);
+}
+
+void Ui_MainWindow::buildSkeleton(QMainWindow *MainWindow)
+{
+    centralwidget = new QWidget(MainWindow);
+    centralwidget->setObjectName(QString::fromUtf8("centralwidget"));
+    verticalLayout = new QVBoxLayout(centralwidget);
+    verticalLayout->setObjectName(QString::fromUtf8("verticalLayout"));
+    scrollArea = new QScrollArea(centralwidget);
+    scrollArea->setObjectName(QString::fromUtf8("scrollArea"));
+    scrollArea->setWidgetResizable(true);
+    scrollAreaWidgetContents = new QWidget();
+    scrollAreaWidgetContents->setObjectName(QString::fromUtf8("scrollAreaWidgetContents"));
+    scrollAreaWidgetContents->setEnabled(true);
+    scrollAreaWidgetContents->setGeometry(QRect(0, 0, 1580, 867));
+    verticalLayout_2 = new QVBoxLayout(scrollAreaWidgetContents);
+    verticalLayout_2->setObjectName(QString::fromUtf8("verticalLayout_2"));
+    frame_new = new QFrame(scrollAreaWidgetContents);
+    frame_new->setObjectName(QString::fromUtf8("frame_new"));
+    frame_new->setMinimumSize(QSize(1530, 800));
+    frame_new->setFrameShape(QFrame::StyledPanel);
+    frame_new->setFrameShadow(QFrame::Raised);
+}
+
+void Ui_MainWindow::buildMenus(QMainWindow *MainWindow)
+{
+    menubar = new QMenuBar(MainWindow);
+    menubar->setObjectName(QString::fromUtf8("menubar"));
+    menubar->setGeometry(QRect(0, 0, 1600, 22));
+    menuFile = new QMenu(menubar);
+    menuFile->setObjectName(QString::fromUtf8("menuFile"));
+    menuAbout = new QMenu(menubar);
+    menuAbout->setObjectName(QString::fromUtf8("menuAbout"));
+    menuHelp = new QMenu(menubar);
+    menuHelp->setObjectName(QString::fromUtf8("menuHelp"));
+    MainWindow->setMenuBar(menubar);
+    statusbar = new QStatusBar(MainWindow);
+    statusbar->setObjectName(QString::fromUtf8("statusbar"));
+    MainWindow->setStatusBar(statusbar);
+
+    actionDefine_xtb_path = new QAction(MainWindow);
+    actionDefine_xtb_path->setObjectName(QString::fromUtf8("actionDefine_xtb_path"));
+    actionvelmora = new QAction(MainWindow);
+    actionvelmora->setObjectName(QString::fromUtf8("actionvelmora"));
+    actionHow_to_cite = new QAction(MainWindow);
+    actionHow_to_cite->setObjectName(QString::fromUtf8("actionHow_to_cite"));
+    actionInstructions = new QAction(MainWindow);
+    actionInstructions->setObjectName(QString::fromUtf8("actionInstructions"));
+
+    menuFile->addAction(actionDefine_xtb_path);
+    menuFile->addSeparator();
+    menuAbout->addAction(actionvelmora);
+    menuAbout->addSeparator();
+    menuAbout->addAction(actionHow_to_cite);
+    menuHelp->addAction(actionInstructions);
+    menubar->addAction(menuFile->menuAction());
+    menubar->addAction(menuAbout->menuAction());
+    menubar->addAction(menuHelp->menuAction());
+}
+
+// The connections in the order in which Qt is to call receivers of one signal.
+// Each lambda's context is the main window, which lives on the GUI thread.
+void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
+{
+    QObject::connect(actionInstructions, &QAction::triggered, MainWindow,
+                     [this] { show_instructions_info(); });
+    QObject::connect(actionvelmora, &QAction::triggered, MainWindow,
+                     [this] { show_velmora_info(); });
+    QObject::connect(actionHow_to_cite, &QAction::triggered, MainWindow,
+                     [this] { show_citations_info(); });
+
+    tabWidget->setTabEnabled(2, false);
+
+    QObject::connect(pushButton_4, &QPushButton::clicked, MainWindow,
+                     [this] { remove_selected_structure(); });
+    QObject::connect(pushButton, &QPushButton::clicked, MainWindow, [this] { load_structure(); });
+    QObject::connect(listWidget, &QListWidget::itemClicked, MainWindow,
+                     [this](QListWidgetItem *item) { on_listWidgetItemClicked(item); });
+}

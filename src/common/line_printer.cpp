@@ -1,0 +1,13 @@
+#include "line_printer.h"
+
+#include <cstdio>
+#include <mutex>
+
+void printLine(const QString &line)
+{
+    static std::mutex lock;
+    const QByteArray bytes = line.toUtf8() + '\n';
+    const std::lock_guard<std::mutex> guard(lock);
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
