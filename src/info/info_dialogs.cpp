@@ -23,6 +23,8 @@ void fillDialog(QDialog *dialog, const char *title, const QRect &geometry, const
     auto *text = new QLabel(html, content);
     text->setWordWrap(true);
     text->setOpenExternalLinks(true);
+    // A text shorter than the window starts at the top, as a page does.
+    text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     contentLayout->addWidget(text);
     scrollArea->setWidget(content);
 }

@@ -1,0 +1,72 @@
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+TempWorkingDir::TempWorkingDir() : previous(QDir::currentPath())
+{
+    QDir::setCurrent(dir.path());
+}
+
+TempWorkingDir::~TempWorkingDir()
+{
+    QDir::setCurrent(previous);
+}
+
+StdoutCapture::StdoutCapture() : fileName(dir.filePath(QStringLiteral("stdout")))
+{
+    std::fflush(stdout);
+    savedFd = dup(STDOUT_FILENO);
+    const int fd = open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    std::fflush(stdout);
+    dup2(savedFd, STDOUT_FILENO);
+    close(savedFd);
+}
+
+QByteArray StdoutCapture::text()
+{
+    std::fflush(stdout);
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QStringList ScriptedDialogs::openFileNames(const QString &caption, const QString &filter)
+{
+    captions << caption;
+    filters << filter;
+    return nextFileNames.isEmpty() ? QStringList() : nextFileNames.dequeue();
+}
+
+void ScriptedDialogs::runModal(QDialog &dialog)
+{
+    if (onModal)
+        onModal(dialog);
+}
+
+#include <QtTest>
+
+MainWindowFixture::MainWindowFixture()
+{
+    ui.setupUi(&window);
+    ui.dialogs = &dialogs;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+void clickItem(QListWidget *list, QListWidgetItem *item)
+{
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(item).center());
+}

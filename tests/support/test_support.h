@@ -1,0 +1,71 @@
+// Helpers shared by the tests: a private working directory per test program, a
+// capture of what the program prints, and dialogs answered from a queue.
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QQueue>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// Moves the process into a fresh temporary folder for the life of the object, so
+// settings.ini and input.inp written by a test never touch the source tree.
+class TempWorkingDir
+{
+public:
+    TempWorkingDir();
+    ~TempWorkingDir();
+    QString path() const { return dir.path(); }
+
+private:
+    QTemporaryDir dir;
+    QString previous;
+};
+
+// Collects everything written to file descriptor 1 while it lives.
+class StdoutCapture
+{
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    // What was printed so far; the capture goes on.
+    QByteArray text();
+
+private:
+    QTemporaryDir dir;
+    QString fileName;
+    int savedFd = -1;
+};
+
+// Answers the program's dialogs the way a test tells it to, without showing any.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    QQueue<QStringList> nextFileNames;
+    QStringList captions;
+    QStringList filters;
+    // Called with every information dialog the program runs, instead of running it.
+    std::function<void(QDialog &)> onModal;
+
+    QStringList openFileNames(const QString &caption, const QString &filter) override;
+    void runModal(QDialog &dialog) override;
+};
+
+#include "app/ui_mainwindow.h"
+
+// The real window as the program builds it, shown, with its dialogs scripted.
+struct MainWindowFixture
+{
+    QMainWindow window;
+    Ui_MainWindow ui;
+    ScriptedDialogs dialogs;
+
+    MainWindowFixture();
+};
+
+// Clicks an item of a list with the mouse, as a user does.
+void clickItem(QListWidget *list, QListWidgetItem *item);
