@@ -75,4 +75,6 @@ void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
     actionvelmora->setText(windowText("Velmora"));
     actionHow_to_cite->setText(windowText("How to cite"));
     actionInstructions->setText(windowText("Instructions"));
+
+    setSettingsToolTips();
 }

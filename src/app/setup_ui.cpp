@@ -23,8 +23,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
 
     buildMenus(MainWindow);
     retranslateUi(MainWindow);
-
-    tabWidget->setCurrentIndex(0);
+    selectInitialSettings();
 
     connectHandlers(MainWindow);
     QMetaObject::connectSlotsByName(MainWindow);
@@ -88,10 +87,20 @@ void Ui_MainWindow::buildMenus(QMainWindow *MainWindow)
     menubar->addAction(menuHelp->menuAction());
 }
 
-// The connections in the order in which Qt is to call receivers of one signal.
+// The connections, in the order in which Qt is to call the receivers of one signal.
 // Each lambda's context is the main window, which lives on the GUI thread.
 void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
 {
+    // Each check box heading a frame makes it usable exactly while checked. The boxes
+    // are all unchecked and the frames disabled here, so both agree from the start.
+    const std::pair<QCheckBox *, QWidget *> gates[] = {
+        {checkBox_9, frame_16}, {checkBox_7, frame_15}, {checkBox_6, frame_12},
+        {checkBox_5, frame_11}, {checkBox_4, frame_4},  {checkBox_3, frame_3},
+        {checkBox_20, frame_14}, {checkBox_2, frame_2}, {checkBox, frame},
+    };
+    for (const auto &[box, gated] : gates)
+        QObject::connect(box, &QCheckBox::toggled, gated, &QWidget::setEnabled);
+
     QObject::connect(actionInstructions, &QAction::triggered, MainWindow,
                      [this] { show_instructions_info(); });
     QObject::connect(actionvelmora, &QAction::triggered, MainWindow,
@@ -99,11 +108,24 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
     QObject::connect(actionHow_to_cite, &QAction::triggered, MainWindow,
                      [this] { show_citations_info(); });
 
+    QObject::connect(checkBox_2, &QCheckBox::stateChanged, MainWindow,
+                     [this] { handleCheckBox2StateChange(); });
+    frame_15->setEnabled(false);
+    frame_16->setEnabled(false);
+    QObject::connect(checkBox_7, &QCheckBox::stateChanged, MainWindow,
+                     [this] { uncheckCheckBox9(); });
+    QObject::connect(checkBox_9, &QCheckBox::stateChanged, MainWindow,
+                     [this] { uncheckCheckBox7(); });
     tabWidget->setTabEnabled(2, false);
-
+    QObject::connect(comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
+                     [this] { on_comboBox_changed(); });
+    QObject::connect(comboBox_2, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
+                     [this] { on_comboBox_2_changed(); });
     QObject::connect(pushButton_4, &QPushButton::clicked, MainWindow,
                      [this] { remove_selected_structure(); });
     QObject::connect(pushButton, &QPushButton::clicked, MainWindow, [this] { load_structure(); });
+    QObject::connect(comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
+                     [this] { on_task_changed(); });
     QObject::connect(listWidget, &QListWidget::itemClicked, MainWindow,
                      [this](QListWidgetItem *item) { on_listWidgetItemClicked(item); });
 }

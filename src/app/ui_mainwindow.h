@@ -4,7 +4,10 @@
 // info/, ...); this header is the one place that lists them all.
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +44,119 @@ public:
     QWidget *tab = nullptr;
     QWidget *tab_2 = nullptr;
     QWidget *tab_3 = nullptr;
+
+    // "General settings" page.
+    QFrame *frame_8 = nullptr;
+    QLabel *label_3 = nullptr;
+    QComboBox *comboBox = nullptr;
+    QLabel *label_6 = nullptr;
+    QComboBox *comboBox_2 = nullptr;
+    QLabel *label_54 = nullptr;
+    QLabel *label_55 = nullptr;
+    QLabel *label_12 = nullptr;
+    QComboBox *comboBox_6 = nullptr;
+    QLabel *label_56 = nullptr;
+    QLabel *label_57 = nullptr;
+    QLabel *label_11 = nullptr;
+    QComboBox *comboBox_5 = nullptr;
+    QCheckBox *checkBox_10 = nullptr;
+    QCheckBox *checkBox = nullptr;
+    QFrame *frame = nullptr;
+    QLabel *label_21 = nullptr;
+    QComboBox *comboBox_12 = nullptr;
+    QLabel *label_20 = nullptr;
+    QComboBox *comboBox_11 = nullptr;
+    QLabel *label_31 = nullptr;
+    QLineEdit *lineEdit_6 = nullptr;
+
+    // "QM settings" page.
+    QFrame *frame_6 = nullptr;
+    QCheckBox *checkBox_4 = nullptr;
+    QFrame *frame_4 = nullptr;
+    QCheckBox *checkBox_8 = nullptr;
+    QLabel *label_32 = nullptr;
+    QLineEdit *lineEdit_7 = nullptr;
+    QLabel *label_39 = nullptr;
+    QLineEdit *lineEdit_11 = nullptr;
+    QLabel *label_43 = nullptr;
+    QLineEdit *lineEdit_12 = nullptr;
+    QCheckBox *checkBox_20 = nullptr;
+    QFrame *frame_14 = nullptr;
+    QLabel *label_22 = nullptr;
+    QLineEdit *lineEdit_14 = nullptr;
+    QCheckBox *checkBox_18 = nullptr;
+    QCheckBox *checkBox_19 = nullptr;
+    QCheckBox *checkBox_28 = nullptr;
+    QCheckBox *checkBox_2 = nullptr;
+    QFrame *frame_2 = nullptr;
+    QLabel *label_18 = nullptr;
+    QComboBox *comboBox_10 = nullptr;
+    QLabel *label_17 = nullptr;
+    QComboBox *comboBox_9 = nullptr;
+    QLabel *label_19 = nullptr;
+    QLineEdit *lineEdit_4 = nullptr;
+    QLabel *label_41 = nullptr;
+    QFrame *frame_7 = nullptr;
+    QCheckBox *checkBox_7 = nullptr;
+    QFrame *frame_15 = nullptr;
+    QLabel *label_8 = nullptr;
+    QComboBox *comboBox_15 = nullptr;
+    QCheckBox *checkBox_9 = nullptr;
+    QFrame *frame_16 = nullptr;
+    QLabel *label_40 = nullptr;
+    QComboBox *comboBox_18 = nullptr;
+    QCheckBox *checkBox_3 = nullptr;
+    QFrame *frame_3 = nullptr;
+    QCheckBox *checkBox_15 = nullptr;
+    QCheckBox *checkBox_16 = nullptr;
+    QCheckBox *checkBox_13 = nullptr;
+    QCheckBox *checkBox_17 = nullptr;
+    QCheckBox *checkBox_14 = nullptr;
+    QCheckBox *checkBox_21 = nullptr;
+    QCheckBox *checkBox_22 = nullptr;
+    QCheckBox *checkBox_23 = nullptr;
+    QCheckBox *checkBox_24 = nullptr;
+    QCheckBox *checkBox_25 = nullptr;
+    QCheckBox *checkBox_26 = nullptr;
+    QCheckBox *checkBox_27 = nullptr;
+
+    // "MD settings" page.
+    QFrame *frame_5 = nullptr;
+    QLabel *label_5 = nullptr;
+    QComboBox *comboBox_8 = nullptr;
+    QWidget *gridLayoutWidget = nullptr;
+    QGridLayout *gridLayout = nullptr;
+    QLabel *label_25 = nullptr;
+    QLineEdit *lineEdit_8 = nullptr;
+    QLabel *label_24 = nullptr;
+    QComboBox *comboBox_4 = nullptr;
+    QLabel *label_26 = nullptr;
+    QLineEdit *lineEdit_9 = nullptr;
+    QLabel *label_16 = nullptr;
+    QLineEdit *lineEdit_5 = nullptr;
+    QLabel *label_10 = nullptr;
+    QLineEdit *lineEdit_3 = nullptr;
+    QLabel *label_27 = nullptr;
+    QLineEdit *lineEdit_10 = nullptr;
+    QLabel *label_30 = nullptr;
+    QLineEdit *lineEdit_13 = nullptr;
+    QLabel *label_28 = nullptr;
+    QComboBox *comboBox_16 = nullptr;
+    QLabel *label_23 = nullptr;
+    QComboBox *comboBox_3 = nullptr;
+    QLabel *label_29 = nullptr;
+    QComboBox *comboBox_7 = nullptr;
+    QLabel *label_42 = nullptr;
+    QFrame *frame_13 = nullptr;
+    QCheckBox *checkBox_5 = nullptr;
+    QCheckBox *checkBox_6 = nullptr;
+    QFrame *frame_10 = nullptr;
+    QFrame *frame_11 = nullptr;
+    QLabel *label_33 = nullptr;
+    QComboBox *comboBox_13 = nullptr;
+    QFrame *frame_12 = nullptr;
+    QLabel *label_38 = nullptr;
+    QComboBox *comboBox_14 = nullptr;
     QLabel *label_4 = nullptr;
     QListWidget *listWidget = nullptr;
     QLabel *label_15 = nullptr;
@@ -98,6 +214,14 @@ public:
     void remove_selected_structure();
     void on_listWidgetItemClicked(QListWidgetItem *item);
 
+    // Settings interlocks (settings/).
+    void on_comboBox_changed();
+    void on_task_changed();
+    void on_comboBox_2_changed();
+    void handleCheckBox2StateChange();
+    void uncheckCheckBox9();
+    void uncheckCheckBox7();
+
     // Information dialogs (info/).
     void show_instructions_info();
     void show_velmora_info();
@@ -109,7 +233,12 @@ private:
     void buildResourceMonitorFrame();
     void buildInputOutputFrame();
     void buildSettingsTabs();
+    void buildGeneralTab();
+    void buildQmTab();
+    void buildMdTab();
     void retranslateSettingsTabs();
+    void setSettingsToolTips();
+    void selectInitialSettings();
     void buildMenus(QMainWindow *MainWindow);
     void connectHandlers(QMainWindow *MainWindow);
 };
