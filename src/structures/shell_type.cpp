@@ -1,0 +1,63 @@
+#include "shell_type.h"
+
+#include <QFile>
+
+#include <openbabel/mol.h>
+#include <openbabel/obconversion.h>
+
+#include <iterator>
+#include <string>
+
+QStringList evenUnpairedCounts()
+{
+    return {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"),
+            QStringLiteral("8")};
+}
+
+QStringList oddUnpairedCounts()
+{
+    return {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7")};
+}
+
+int spinMultiplicity(const QString &path)
+{
+    OpenBabel::OBConversion conv;
+    OpenBabel::OBMol mol;
+    // Only the input side matters: nothing is ever written.
+    conv.SetInAndOutFormats("xyz", "mol");
+    const std::string fileName = QFile::encodeName(path).toStdString();
+    conv.ReadFile(&mol, fileName);
+    return static_cast<int>(mol.GetTotalSpinMultiplicity());
+}
+
+ShellType shellType(int multiplicity)
+{
+    if (multiplicity == 1)
+        return {closedShellLabel, evenUnpairedCounts()};
+    return {openShellLabel, oddUnpairedCounts()};
+}
+
+QStringList unpairedElectronCounts(int multiplicity)
+{
+    return shellType(multiplicity).counts;
+}
+
+ChargeRefill chargeRefill(const QString &shellLabel, const QString &chargeText)
+{
+    const bool evenCharge = chargeText.toInt() % 2 == 0;
+    if (shellLabel == closedShellLabel)
+        return {evenCharge ? evenUnpairedCounts() : oddUnpairedCounts(), evenCharge};
+    return {evenCharge ? oddUnpairedCounts() : evenUnpairedCounts(), false};
+}
+
+std::optional<QString> multiplicityName(const QString &countText)
+{
+    static const char *const names[] = {"Singlet", "Doublet", "Triplet", "Quartet", "Quintet",
+                                        "Sextet",  "Heptet",  "Octet",   "Nonet"};
+    if (countText.size() != 1)
+        return std::nullopt;
+    const int count = countText.at(0).unicode() - u'0';
+    if (count < 0 || count >= static_cast<int>(std::size(names)))
+        return std::nullopt;
+    return QString::fromLatin1(names[count]);
+}
