@@ -128,4 +128,8 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
                      [this] { on_task_changed(); });
     QObject::connect(listWidget, &QListWidget::itemClicked, MainWindow,
                      [this](QListWidgetItem *item) { on_listWidgetItemClicked(item); });
+    QObject::connect(comboBox_5, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
+                     [this] { updateComboBox5(); });
+    QObject::connect(comboBox_6, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
+                     [this] { updateComboBox6(); });
 }

@@ -214,6 +214,11 @@ public:
     void remove_selected_structure();
     void on_listWidgetItemClicked(QListWidgetItem *item);
 
+    // Shell type and spin suggestions (structures/).
+    int get_multiplicity(const QString &path);
+    void updateComboBox5();
+    void updateComboBox6();
+
     // Settings interlocks (settings/).
     void on_comboBox_changed();
     void on_task_changed();
@@ -239,6 +244,8 @@ private:
     void retranslateSettingsTabs();
     void setSettingsToolTips();
     void selectInitialSettings();
+    void showShellTypeOf(const QString &path);
+    void refillUnpairedElectrons(const QStringList &counts);
     void buildMenus(QMainWindow *MainWindow);
     void connectHandlers(QMainWindow *MainWindow);
 };

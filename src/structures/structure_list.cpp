@@ -30,5 +30,5 @@ void Ui_MainWindow::on_listWidgetItemClicked(QListWidgetItem *item)
     lineEdit_15->setText(fields.fileName);
     lineEdit_17->setText(fields.folder);
     lineEdit_16->setText(fields.jobFolder);
-    // Shell-type detection of the selected structure runs here, as the last step.
+    showShellTypeOf(fields.fullPath);
 }
