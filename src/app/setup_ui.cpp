@@ -27,6 +27,8 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
 
     connectHandlers(MainWindow);
     QMetaObject::connectSlotsByName(MainWindow);
+    QObject::connect(pushButton_2, &QPushButton::clicked, MainWindow,
+                     [this] { get_command_button(); });
 }
 
 void Ui_MainWindow::buildSkeleton(QMainWindow *MainWindow)

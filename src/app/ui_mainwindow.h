@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 class Dialogs;
+struct SettingsSnapshot;
 
 class Ui_MainWindow
 {
@@ -227,6 +228,10 @@ public:
     void uncheckCheckBox9();
     void uncheckCheckBox7();
 
+    // "Load settings" (command/).
+    void get_command_button();
+    SettingsSnapshot readSettings() const;
+
     // Information dialogs (info/).
     void show_instructions_info();
     void show_velmora_info();
@@ -246,6 +251,7 @@ private:
     void selectInitialSettings();
     void showShellTypeOf(const QString &path);
     void refillUnpairedElectrons(const QStringList &counts);
+    bool publishControlInput(const QString &text);
     void buildMenus(QMainWindow *MainWindow);
     void connectHandlers(QMainWindow *MainWindow);
 };

@@ -3,21 +3,21 @@
 // never a value: disabled controls keep what they hold.
 
 #include "app/ui_mainwindow.h"
-#include "interlock_rules.h"
+#include "setting_rules.h"
 
 void Ui_MainWindow::on_comboBox_changed()
 {
-    tabWidget->setTabEnabled(2, mdSettingsUsableFor(comboBox->currentText()));
+    tabWidget->setTabEnabled(2, isMdTask(comboBox->currentText()));
 }
 
 void Ui_MainWindow::on_task_changed()
 {
-    checkBox_2->setEnabled(optimizationDetailsUsableFor(comboBox->currentText()));
+    checkBox_2->setEnabled(isOptimizationTask(comboBox->currentText()));
 }
 
 void Ui_MainWindow::on_comboBox_2_changed()
 {
-    checkBox_10->setEnabled(spinPolarizationUsableFor(comboBox_2->currentText()));
+    checkBox_10->setEnabled(hasSpinPolarization(comboBox_2->currentText()));
 }
 
 // Switching "Optimization details" off clears both kinds of constraint.

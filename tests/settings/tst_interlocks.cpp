@@ -1,4 +1,4 @@
-#include "settings/interlock_rules.h"
+#include "settings/setting_rules.h"
 #include "support/test_support.h"
 
 #include <QtTest>
@@ -263,9 +263,9 @@ void TestInterlocks::rulesCompareWholeTexts()
     QFETCH(bool, md);
     QFETCH(bool, optimization);
     QFETCH(bool, spin);
-    QCOMPARE(mdSettingsUsableFor(text), md);
-    QCOMPARE(optimizationDetailsUsableFor(text), optimization);
-    QCOMPARE(spinPolarizationUsableFor(text), spin);
+    QCOMPARE(isMdTask(text), md);
+    QCOMPARE(isOptimizationTask(text), optimization);
+    QCOMPARE(hasSpinPolarization(text), spin);
 }
 
 QTEST_MAIN(TestInterlocks)

@@ -1,0 +1,15 @@
+#include "text_file.h"
+
+#include <QFile>
+
+std::optional<QString> writeTextFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return file.errorString();
+    const QByteArray bytes = text.toLocal8Bit();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return file.errorString();
+    file.close();
+    return std::nullopt;
+}
