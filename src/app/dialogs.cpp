@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QMessageBox>
 
 namespace {
 
@@ -12,6 +13,20 @@ public:
     {
         return QFileDialog::getOpenFileNames(nullptr, caption, QString(), filter, nullptr,
                                              QFileDialog::DontUseNativeDialog);
+    }
+
+    QString existingFolder(const QString &caption) override
+    {
+        return QFileDialog::getExistingDirectory(nullptr, caption, QString(),
+                                                 QFileDialog::ShowDirsOnly);
+    }
+
+    bool askYesNo(const QString &title, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     }
 
     void runModal(QDialog &dialog) override { dialog.exec(); }

@@ -16,6 +16,14 @@ public:
     // folder; an empty list when the user cancels.
     virtual QStringList openFileNames(const QString &caption, const QString &filter) = 0;
 
+    // Qt's folder chooser showing folders only, without parent or start folder; an
+    // empty text when the user cancels.
+    virtual QString existingFolder(const QString &caption) = 0;
+
+    // A parentless question with Yes and No, No being the default and the answer of
+    // Escape and of closing the box. True for Yes.
+    virtual bool askYesNo(const QString &title, const QString &text) = 0;
+
     // Runs an information dialog until the user closes it.
     virtual void runModal(QDialog &dialog) = 0;
 };

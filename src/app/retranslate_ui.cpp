@@ -75,6 +75,8 @@ void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
     actionvelmora->setText(windowText("Velmora"));
     actionHow_to_cite->setText(windowText("How to cite"));
     actionInstructions->setText(windowText("Instructions"));
+    QObject::connect(actionDefine_xtb_path, &QAction::triggered, MainWindow,
+                     [this] { define_xtb_path(); });
 
     setSettingsToolTips();
 }

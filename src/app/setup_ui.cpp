@@ -3,6 +3,7 @@
 // connections after them.
 
 #include "dialogs.h"
+#include "jobs/job_monitor.h"
 #include "ui_mainwindow.h"
 
 void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
@@ -110,6 +111,12 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
     QObject::connect(actionHow_to_cite, &QAction::triggered, MainWindow,
                      [this] { show_citations_info(); });
 
+    // Reports emitted on watcher threads arrive queued on the GUI thread.
+    process_ids.clear();
+    job_monitor = new JobMonitor();
+    QObject::connect(job_monitor, &JobMonitor::job_finished, MainWindow,
+                     [this](const QString &jobName) { remove_job_from_list(jobName); });
+
     QObject::connect(checkBox_2, &QCheckBox::stateChanged, MainWindow,
                      [this] { handleCheckBox2StateChange(); });
     frame_15->setEnabled(false);
@@ -123,8 +130,13 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
                      [this] { on_comboBox_changed(); });
     QObject::connect(comboBox_2, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
                      [this] { on_comboBox_2_changed(); });
+    QObject::connect(listWidget_2, &QListWidget::itemClicked, MainWindow,
+                     [this](QListWidgetItem *item) { display_job_content(item); });
+    QObject::connect(pushButton_5, &QPushButton::clicked, MainWindow, [this] { stop_job(); });
     QObject::connect(pushButton_4, &QPushButton::clicked, MainWindow,
                      [this] { remove_selected_structure(); });
+    QObject::connect(pushButton_3, &QPushButton::clicked, MainWindow,
+                     [this] { run_xtb_calculation(); });
     QObject::connect(pushButton, &QPushButton::clicked, MainWindow, [this] { load_structure(); });
     QObject::connect(comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
                      [this] { on_task_changed(); });

@@ -19,9 +19,17 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "jobs/pidfd.h"
+#include "jobs/watcher_threads.h"
+
+#include <map>
+#include <thread>
+
 class Dialogs;
+class JobMonitor;
 struct SettingsSnapshot;
 
 class Ui_MainWindow
@@ -204,8 +212,21 @@ public:
     QAction *actionHow_to_cite = nullptr;
     QAction *actionInstructions = nullptr;
 
+    // Jobs: the shell's id under each job name launched (the latest launch of a name),
+    // the carrier of the watchers' reports, the latest watcher, and the follow timer.
+    QMap<QString, pid_t> process_ids;
+    JobMonitor *job_monitor = nullptr;
+    std::thread *monitor_thread = nullptr;
+    QTimer *update_timer = nullptr;
+
     // Where modal dialogs are answered; tests put their own here before acting.
     Dialogs *dialogs = nullptr;
+
+    Ui_MainWindow() = default;
+    Ui_MainWindow(const Ui_MainWindow &) = delete;
+    Ui_MainWindow &operator=(const Ui_MainWindow &) = delete;
+    // Waits for every job's shell to end: closing the window stops no job.
+    ~Ui_MainWindow();
 
     void setupUi(QMainWindow *MainWindow);
     void retranslateUi(QMainWindow *MainWindow);
@@ -232,6 +253,17 @@ public:
     void get_command_button();
     SettingsSnapshot readSettings() const;
 
+    // Jobs (jobs/): launch, watch, stop, follow the report.
+    void run_xtb_calculation();
+    void monitor_process(const QString &jobName, pid_t pid);
+    void remove_job_from_list(const QString &jobName);
+    void stop_job();
+    void display_job_content(QListWidgetItem *item);
+    void update_textEdit_3(const QString &path);
+
+    // xtb folder (config/).
+    void define_xtb_path();
+
     // Information dialogs (info/).
     void show_instructions_info();
     void show_velmora_info();
@@ -252,6 +284,17 @@ private:
     void showShellTypeOf(const QString &path);
     void refillUnpairedElectrons(const QStringList &counts);
     bool publishControlInput(const QString &text);
+    bool copyGfn0Parameters(const QString &jobFolder);
+    void showReport(const QString &text);
+
+    // Each job name's shell, held so that a stop signals that process and no other.
+    std::map<QString, PidFd> shellPidfds;
+    // Declared last so the watchers are waited for before anything they use goes.
+    WatcherThreads watchers;
+    // What the last refresh put into the "Monitor output" pane, and the document's
+    // revision right after it: while both still hold, a grown report is appended.
+    QString followedText;
+    int followedRevision = -1;
     void buildMenus(QMainWindow *MainWindow);
     void connectHandlers(QMainWindow *MainWindow);
 };

@@ -48,6 +48,18 @@ QStringList ScriptedDialogs::openFileNames(const QString &caption, const QString
     return nextFileNames.isEmpty() ? QStringList() : nextFileNames.dequeue();
 }
 
+QString ScriptedDialogs::existingFolder(const QString &caption)
+{
+    captions << caption;
+    return nextFolders.isEmpty() ? QString() : nextFolders.dequeue();
+}
+
+bool ScriptedDialogs::askYesNo(const QString &title, const QString &text)
+{
+    questions << title + QLatin1Char('|') + text;
+    return !nextAnswers.isEmpty() && nextAnswers.dequeue();
+}
+
 void ScriptedDialogs::runModal(QDialog &dialog)
 {
     if (onModal)

@@ -46,12 +46,17 @@ class ScriptedDialogs final : public Dialogs
 {
 public:
     QQueue<QStringList> nextFileNames;
+    QQueue<QString> nextFolders;
+    QQueue<bool> nextAnswers; // Yes is true; an empty queue answers No
     QStringList captions;
     QStringList filters;
+    QStringList questions; // "title|text" of every question asked
     // Called with every information dialog the program runs, instead of running it.
     std::function<void(QDialog &)> onModal;
 
     QStringList openFileNames(const QString &caption, const QString &filter) override;
+    QString existingFolder(const QString &caption) override;
+    bool askYesNo(const QString &title, const QString &text) override;
     void runModal(QDialog &dialog) override;
 };
 

@@ -1,0 +1,47 @@
+#include "pidfd.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+PidFd &PidFd::operator=(PidFd &&other) noexcept
+{
+    if (this != &other) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = other.release();
+    }
+    return *this;
+}
+
+PidFd::~PidFd()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int PidFd::release()
+{
+    const int taken = fd;
+    fd = -1;
+    return taken;
+}
+
+PidFd PidFd::open(pid_t pid)
+{
+    return PidFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+}
+
+int PidFd::sendSignal(int signal) const
+{
+    if (::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0) == 0)
+        return 0;
+    return errno;
+}
+
+bool PidFd::hasEnded() const
+{
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) == 1;
+}
