@@ -101,9 +101,8 @@ void TestXtbFolderSetting::choosingCreatesTheFileInTheWorkingDirectory()
     choose(QStringLiteral("/opt/xtb-6.6.1/bin"));
     QCOMPARE(f->dialogs.captions, QStringList{"Select xtb Folder"});
     QCOMPARE(settingsText(), QStringLiteral("[General]\nxtb_path=/opt/xtb-6.6.1/bin\n"));
-    // Nowhere else: not beside the structure, not in a per-user folder under the name.
-    QCOMPARE(treeOf(workingDir->path()),
-             (QStringList{"mol", "mol/water.xyz", "settings.ini"}));
+    // Only there: nothing is written beside the structure.
+    QCOMPARE(treeOf(workingDir->path()), (QStringList{"mol", "mol/water.xyz", "settings.ini"}));
     QCOMPARE(output->text(), QByteArray());
 }
 
