@@ -299,6 +299,12 @@ void TestProcessTree::holdsOnlyListedProcessesStillThere()
     QVERIFY(std::holds_alternative<ShellProcess>(started));
     const pid_t shell = std::get<ShellProcess>(started).pid;
     QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("second.pid")) != 0, 10000);
+    // Signalled below: each must run sleep already, not the shell's forked copy that would
+    // take a TERM with the shell's handler.
+    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(folder->pid(QStringLiteral("first.pid"))),
+                              QByteArray("sleep"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(folder->pid(QStringLiteral("second.pid"))),
+                              QByteArray("sleep"), 10000);
     const QMap<pid_t, QString> names{{folder->pid(QStringLiteral("first.pid")), "first"},
                                      {folder->pid(QStringLiteral("second.pid")), "second"}};
 
