@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "jobs/pidfd.h"
+#include "jobs/report_follower.h"
 #include "jobs/watcher_threads.h"
 
 #include <map>
@@ -285,15 +286,15 @@ private:
     void refillUnpairedElectrons(const QStringList &counts);
     bool publishControlInput(const QString &text);
     bool copyGfn0Parameters(const QString &jobFolder);
-    void showReport(const QString &text);
+    void showReport(const QByteArray &bytes);
 
     // Each job name's shell, held so that a stop signals that process and no other.
     std::map<QString, PidFd> shellPidfds;
     // Declared last so the watchers are waited for before anything they use goes.
     WatcherThreads watchers;
-    // What the last refresh put into the "Monitor output" pane, and the document's
-    // revision right after it: while both still hold, a grown report is appended.
-    QString followedText;
+    // The followed report as the pane shows it, and the pane's revision right after the
+    // last refresh: a pane edited since then is filled anew.
+    ReportFollower followedReport;
     int followedRevision = -1;
     void buildMenus(QMainWindow *MainWindow);
     void connectHandlers(QMainWindow *MainWindow);

@@ -2,16 +2,19 @@
 
 #include "app/ui_mainwindow.h"
 #include "common/line_printer.h"
-#include "report_text.h"
+#include "report_follower.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
 
 void Ui_MainWindow::display_job_content(QListWidgetItem *item)
 {
     delete update_timer;
+    followedReport.reset();
     const QString path = item->data(Qt::UserRole).toString();
     update_timer = new QTimer(centralwidget);
     QObject::connect(update_timer, &QTimer::timeout, update_timer,
@@ -35,30 +38,34 @@ void Ui_MainWindow::update_textEdit_3(const QString &path)
         printLine(QStringLiteral("Error reading file: ") + file.errorString());
         return;
     }
-    showReport(reportText(bytes));
+    showReport(bytes);
 }
 
-// A long run's report grows by a little each second: while the pane still holds what
-// the last refresh put there, only the new part is appended, which gives the same
-// content as replacing everything without laying the whole text out again.
-void Ui_MainWindow::showReport(const QString &text)
+// Where the pane still holds what the last refresh put there, only the part of the
+// report that changed is replaced; anything else shows the whole report anew.
+void Ui_MainWindow::showReport(const QByteArray &bytes)
 {
     QTextDocument *document = textEdit_3->document();
-    const bool untouched = document->revision() == followedRevision;
-    if (untouched && text.startsWith(followedText)) {
-        if (text.size() > followedText.size()) {
-            QTextCursor end(document);
-            end.movePosition(QTextCursor::End);
-            end.insertText(text.mid(followedText.size()));
-        }
+    if (document->revision() != followedRevision)
+        followedReport.reset();
+    const ReportFollower::Change change = followedReport.update(bytes);
+    if (change.none)
+        return;
+    if (change.from == 0) {
+        textEdit_3->setPlainText(change.text);
+        // Lay the whole text out now, once: later small changes then stay small, and
+        // the end is really in view.
+        document->documentLayout()->blockBoundingRect(document->lastBlock());
     } else {
-        textEdit_3->setPlainText(text);
+        QTextCursor tail(document);
+        tail.setPosition(change.from);
+        tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        tail.insertText(change.text);
     }
-    followedText = text;
     followedRevision = document->revision();
 
-    QTextCursor cursor = textEdit_3->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    textEdit_3->setTextCursor(cursor);
+    QTextCursor end = textEdit_3->textCursor();
+    end.movePosition(QTextCursor::End);
+    textEdit_3->setTextCursor(end);
     textEdit_3->verticalScrollBar()->setValue(textEdit_3->verticalScrollBar()->maximum());
 }

@@ -1,3 +1,4 @@
+#include "jobs/report_follower.h"
 #include "jobs/report_text.h"
 
 #include <QtTest>
@@ -8,6 +9,8 @@ class TestReportText : public QObject
 private slots:
     void decodes_data();
     void decodes();
+    void followerKeepsThePaneEqualToAFullRead_data();
+    void followerKeepsThePaneEqualToAFullRead();
 };
 
 void TestReportText::decodes_data()
@@ -29,6 +32,44 @@ void TestReportText::decodes()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(reportText(bytes), text);
+}
+
+void TestReportText::followerKeepsThePaneEqualToAFullRead_data()
+{
+    // Successive contents of a report; "+" marks a step that must only touch the end.
+    QTest::addColumn<QList<QByteArray>>("reads");
+    QTest::addColumn<QString>("appendsOnly");
+    QTest::newRow("growing lines") << QList<QByteArray>{"a\n", "a\nb\n", "a\nb\nc"} << "-++";
+    QTest::newRow("line end split between reads")
+        << QList<QByteArray>{"a\r", "a\r\n", "a\r\nb\r", "a\r\nb\rc"} << "-+++";
+    QTest::newRow("character split between reads")
+        << QList<QByteArray>{"x\nCH\xe2", "x\nCH\xe2\x82", "x\nCH\xe2\x82\x82\n"} << "-++";
+    QTest::newRow("rewritten from the start")
+        << QList<QByteArray>{"first\nrun\n", "second\n", "second\nmore\n"} << "--+";
+    QTest::newRow("truncated") << QList<QByteArray>{"a\nb\n", "a\n", ""} << "---";
+    QTest::newRow("unchanged") << QList<QByteArray>{"a\nb", "a\nb", "a\nb"} << "-++";
+    QTest::newRow("invalid bytes on both sides of a line end")
+        << QList<QByteArray>{"\xff\n\xfe", "\xff\n\xfe\xfd\n\xfc"} << "-+";
+}
+
+void TestReportText::followerKeepsThePaneEqualToAFullRead()
+{
+    QFETCH(QList<QByteArray>, reads);
+    QFETCH(QString, appendsOnly);
+    ReportFollower follower;
+    QString pane = QStringLiteral("anything the pane held before");
+    for (int i = 0; i < reads.size(); ++i) {
+        const ReportFollower::Change change = follower.update(reads[i]);
+        if (!change.none)
+            pane = pane.left(change.from) + change.text;
+        QCOMPARE(pane, reportText(reads[i]));
+        if (appendsOnly[i] == QLatin1Char('+'))
+            QVERIFY(change.none || change.from > 0 || reads[i - 1].indexOf('\n') < 0);
+    }
+    follower.reset();
+    const ReportFollower::Change again = follower.update(reads.last());
+    QCOMPARE(again.from, 0);
+    QCOMPARE(again.text, reportText(reads.last()));
 }
 
 QTEST_APPLESS_MAIN(TestReportText)
