@@ -1,5 +1,5 @@
 // What watching and launching jobs costs:
-//   - CPU time of this process while 100 idle jobs (shells running "sleep") are
+//   - CPU time of this process while 100 idle jobs (shells that became "sleep") are
 //     watched the way the window watches them (one WatcherThreads thread per job,
 //     waitForShellEnd every 100 ms), against the same jobs without watchers;
 //   - time from the call of startShell until the shell runs the job's command
@@ -206,7 +206,9 @@ int main(int argc, char **argv)
     // --- idle jobs, without and with watchers -----------------------------------
     std::vector<ShellProcess> shells;
     for (int i = 0; i < jobs; ++i) {
-        auto started = startShell(QStringLiteral("sleep 1000"), scratch.path());
+        // exec: dash would otherwise run sleep as a child of its own, which the kill
+        // of the shell below would leave behind.
+        auto started = startShell(QStringLiteral("exec sleep 1000"), scratch.path());
         if (const QString *error = std::get_if<QString>(&started)) {
             for (const ShellProcess &shell : shells) {
                 shell.pidfd.sendSignal(SIGKILL);
