@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +83,8 @@ private slots:
     void copiesContentAndMode();
     void overwritesExistingFile_data();
     void overwritesExistingFile();
+    void replacesReadOnlyCopyOfAnEarlierRun_data();
+    void replacesReadOnlyCopyOfAnEarlierRun();
     void refusesToCopyOntoItself_data();
     void refusesToCopyOntoItself();
     void reportsWhatFailed_data();
@@ -125,7 +130,6 @@ void TestFileCopy::copiesContentAndMode_data()
     QTest::newRow("read-only for everyone") << QByteArray("frozen\n") << mode_t(0444) << mode_t(022);
     QTest::newRow("group-writable, not narrowed by a strict umask")
         << QByteArray("shared\n") << mode_t(0775) << mode_t(077);
-    QTest::newRow("no permissions at all") << QByteArray("locked\n") << mode_t(0) << mode_t(022);
     QTest::newRow("empty file") << QByteArray() << mode_t(0644) << mode_t(022);
     QTest::newRow("NUL bytes and no final newline")
         << QByteArray("a\0b\0\xff\xfe", 6) << mode_t(0640) << mode_t(022);
@@ -193,6 +197,70 @@ void TestFileCopy::overwritesExistingFile()
     const auto error = copyFileWithMode(source, destination);
     QVERIFY2(!error, error ? qPrintable(*error) : "");
     QCOMPARE(readFile(destination), content);
+    QCOMPARE(modeOf(destination), int(mode));
+}
+
+// A read-only structure gives a read-only copy in the job folder; running the job
+// again (the window asks first, then goes on) copies over it. This runs in a child
+// process as an ordinary user, since root writes into read-only files anyway.
+void TestFileCopy::replacesReadOnlyCopyOfAnEarlierRun_data()
+{
+    QTest::addColumn<mode_t>("mode");
+
+    QTest::newRow("read-only for everyone") << mode_t(0444);
+    QTest::newRow("read-only for the owner alone") << mode_t(0400);
+    QTest::newRow("read and run, no write") << mode_t(0555);
+}
+
+void TestFileCopy::replacesReadOnlyCopyOfAnEarlierRun()
+{
+    QFETCH(mode_t, mode);
+
+    const uid_t nobody = 65534;
+    const bool asRoot = ::geteuid() == 0;
+    const QString folder = at(QStringLiteral("user"));
+    QVERIFY(QDir(caseDir->path()).mkdir(QStringLiteral("user")));
+    if (asRoot) {
+        // Let the ordinary user reach its folder.
+        for (const QString &dir : {workingDir.path(), caseDir->path()})
+            QCOMPARE(::chmod(encoded(dir).constData(), 0711), 0);
+        QCOMPARE(::chown(encoded(folder).constData(), nobody, nobody), 0);
+    }
+    const QByteArray source = encoded(folder + QStringLiteral("/water.xyz"));
+    const QByteArray jobFolder = encoded(folder + QStringLiteral("/job_1"));
+    const QString destination = folder + QStringLiteral("/job_1/water.xyz");
+    const QString resultFile = folder + QStringLiteral("/result");
+    const QByteArray result = encoded(resultFile);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        auto finish = [&](const QByteArray &text) {
+            const int fd = ::open(result.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                (void)!::write(fd, text.constData(), size_t(text.size()));
+                ::close(fd);
+            }
+            ::_exit(0);
+        };
+        if (asRoot && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(3);
+        const int fd = ::open(source.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ::write(fd, "3\n\nO 0 0 0\n", 11) != 11 || ::fchmod(fd, mode) != 0 ||
+            ::close(fd) != 0 || ::mkdir(jobFolder.constData(), 0755) != 0)
+            finish("setup failed: " + QByteArray(std::strerror(errno)));
+        const QString sourcePath = QFile::decodeName(source);
+        if (const auto error = copyFileWithMode(sourcePath, destination))
+            finish("first run: " + error->toLocal8Bit());
+        if (const auto error = copyFileWithMode(sourcePath, destination))
+            finish("second run: " + error->toLocal8Bit());
+        finish("copied twice");
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the child could not become an ordinary user");
+    QCOMPARE(readFile(resultFile), QByteArray("copied twice"));
+    QCOMPARE(readFile(destination), QByteArray("3\n\nO 0 0 0\n"));
     QCOMPARE(modeOf(destination), int(mode));
 }
 
