@@ -217,7 +217,7 @@ public:
     // the carrier of the watchers' reports, the latest watcher, and the follow timer.
     QMap<QString, pid_t> process_ids;
     JobMonitor *job_monitor = nullptr;
-    std::thread *monitor_thread = nullptr;
+    std::thread::id monitor_thread;
     QTimer *update_timer = nullptr;
 
     // Where modal dialogs are answered; tests put their own here before acting.

@@ -46,8 +46,12 @@ std::optional<QString> copyFileWithMode(const QString &source, const QString &de
         existing.st_ino == from.st_ino)
         return QStringLiteral("source and destination are the same file");
 
+    // A copy left by an earlier run may be read-only, and a link there would lead the
+    // write elsewhere: the old entry goes and a new file takes its place.
+    if (::unlink(target.constData()) != 0 && errno != ENOENT)
+        return systemError(errno);
     Descriptor out;
-    out.fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    out.fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out.fd < 0)
         return systemError(errno);
     char buffer[1 << 16];

@@ -48,6 +48,10 @@ StopOutcome stopProcessTree(pid_t shellPid, const PidFd &shell, std::chrono::mil
 
     const std::vector<HeldProcess> descendants =
         holdProcesses(descendantsOf(shellPid, readProcessTable()));
+    // Still running now, so it was running when the table was read: the processes
+    // listed under its id were its own, not those of a process that got the id later.
+    if (shell.hasEnded())
+        return {StopOutcome::ShellGone, {}};
     for (const HeldProcess &process : descendants) {
         const int error = process.pidfd.sendSignal(SIGTERM);
         if (error != 0 && error != ESRCH)

@@ -122,5 +122,5 @@ void Ui_MainWindow::run_xtb_calculation()
     listWidget_2->addItem(row);
 
     const pid_t pid = shell.pid;
-    monitor_thread = &watchers.start([this, jobName, pid] { monitor_process(jobName, pid); });
+    monitor_thread = watchers.start([this, jobName, pid] { monitor_process(jobName, pid); }).get_id();
 }

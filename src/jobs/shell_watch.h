@@ -3,9 +3,8 @@
 
 #include <sys/types.h>
 
-#include <chrono>
-
-// Returns once the shell has ended. Checks every interval, reaping the shell with
-// waitpid: it is our child, so its id cannot go to another process before this
-// reaps it. An id that is no child of ours (already reaped) counts as ended.
-void waitForShellEnd(pid_t shell, std::chrono::milliseconds interval);
+// Returns once the shell has ended, and reaps it. The shell is our child, so its id
+// cannot go to another process before this reaps it. The thread sleeps in waitpid
+// meanwhile, so an idle job costs no CPU. An id that is no child of ours (already
+// reaped) counts as ended.
+void waitForShellEnd(pid_t shell);

@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 // reaches the GUI thread queued.
 void Ui_MainWindow::monitor_process(const QString &jobName, pid_t pid)
 {
-    waitForShellEnd(pid, 100ms);
+    waitForShellEnd(pid);
     printLine(QStringLiteral("Emitting job_finished signal for ") + jobName);
     emit job_monitor->job_finished(jobName);
 }

@@ -160,7 +160,7 @@ void TestWatcherThreads::waitsUntilTheShellHasEnded()
     const auto seen = std::make_shared<Seen>();
     const QString done = folder->at(QStringLiteral("done"));
     std::thread watcher([seen, done, pid = shell.pid] {
-        waitForShellEnd(pid, 20ms);
+        waitForShellEnd(pid);
         seen->doneWhenReturned = QFile::exists(done);
         seen->returned = true;
     });
@@ -211,7 +211,7 @@ void TestWatcherThreads::returnsForAnIdThatIsNoChild()
         pid = folder->pid(QStringLiteral("sleep.pid"));
     }
 
-    QVERIFY(returnsWithin([pid] { waitForShellEnd(pid, 20ms); }, 10s));
+    QVERIFY(returnsWithin([pid] { waitForShellEnd(pid); }, 10s));
 }
 
 void TestWatcherThreads::runsEachBodyOnItsOwnThread()
@@ -260,7 +260,7 @@ void TestWatcherThreads::joinAllWaitsForEveryWatcher()
         returned.push_back(std::make_unique<std::atomic<bool>>(false));
         std::atomic<bool> *flag = returned.back().get();
         watchers.start([pid, flag] {
-            waitForShellEnd(pid, 20ms);
+            waitForShellEnd(pid);
             *flag = true;
         });
     }
