@@ -1,0 +1,120 @@
+// How long the GUI thread spends in one refresh of a followed report that grows by
+// 10 KB a second, for reports of several sizes: the program's refresh against a
+// plain full replacement of the pane's text. Prints bench rows (see bench/run).
+
+#include "app/ui_mainwindow.h"
+#include "jobs/report_text.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QByteArray reportLines(qint64 bytes)
+{
+    QByteArray text;
+    text.reserve(bytes + 100);
+    for (int cycle = 0; text.size() < bytes; ++cycle)
+        text += "   cycle " + QByteArray::number(cycle) +
+                "   energy :   -5.0705443 Eh   gradient norm :   0.000123 Eh/a0\n";
+    text.truncate(bytes);
+    return text;
+}
+
+void append(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::Append);
+    file.write(reportLines(bytes));
+}
+
+struct Result
+{
+    double slowestMs = 0;
+    bool atEnd = true;
+};
+
+// First refresh loads the whole report; the timed ones follow 10 KB of growth each.
+Result measure(const QString &path, QTextEdit *pane, const std::function<void()> &refresh)
+{
+    refresh();
+    QApplication::processEvents();
+    Result result;
+    for (int round = 0; round < 8; ++round) {
+        append(path, 10 * 1024);
+        QElapsedTimer timer;
+        timer.start();
+        refresh();
+        QApplication::processEvents();
+        result.slowestMs = std::max(result.slowestMs, timer.nsecsElapsed() / 1e6);
+        QScrollBar *bar = pane->verticalScrollBar();
+        QTextCursor end(pane->document());
+        end.movePosition(QTextCursor::End);
+        result.atEnd = result.atEnd && bar->value() == bar->maximum() &&
+                       pane->viewport()->rect().intersects(pane->cursorRect(end));
+    }
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    struct Size
+    {
+        const char *name;
+        qint64 bytes;
+        double targetMs;
+    };
+    const Size sizes[] = {{"200 KB", 200 * 1024, 20},
+                          {"1 MB", 1024 * 1024, 20},
+                          {"10 MB", 10 * 1024 * 1024, 50},
+                          {"50 MB", 50 * 1024 * 1024, 0}};
+    for (const Size &size : sizes) {
+        const QString path = folder.filePath(QStringLiteral("job.out"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(reportLines(size.bytes));
+        file.close();
+
+        QMainWindow window;
+        Ui_MainWindow ui;
+        ui.setupUi(&window);
+        window.show();
+        const Result program =
+            measure(path, ui.textEdit_3, [&] { ui.update_textEdit_3(path); });
+
+        file.open(QIODevice::WriteOnly);
+        file.write(reportLines(size.bytes));
+        file.close();
+        QTextEdit plain;
+        plain.resize(511, 631);
+        plain.show();
+        const Result baseline = measure(path, &plain, [&] {
+            QFile report(path);
+            report.open(QIODevice::ReadOnly);
+            plain.setPlainText(reportText(report.readAll()));
+            plain.verticalScrollBar()->setValue(plain.verticalScrollBar()->maximum());
+        });
+
+        const bool met = program.atEnd && (size.targetMs == 0 || program.slowestMs < size.targetMs);
+        const QByteArray target = size.targetMs == 0
+                                      ? QByteArray("view at end")
+                                      : "< " + QByteArray::number(size.targetMs) + " ms, view at end";
+        std::printf("report refresh at %s (slowest of 8)%s\t%.1f ms\t%.1f ms\t%.2f\t%s\t%s\n",
+                    size.name, program.atEnd ? "" : " [view NOT at end]", program.slowestMs,
+                    baseline.slowestMs, program.slowestMs / baseline.slowestMs,
+                    target.constData(), met ? "yes" : "NO");
+        std::fflush(stdout);
+    }
+    return 0;
+}
