@@ -8,7 +8,7 @@ namespace {
 
 class QtDialogs final : public Dialogs
 {
-public:
+  public:
     QStringList openFileNames(const QString &caption, const QString &filter) override
     {
         return QFileDialog::getOpenFileNames(nullptr, caption, QString(), filter, nullptr,

@@ -9,7 +9,7 @@ class QDialog;
 
 class Dialogs
 {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // Qt's own (non-native) chooser of existing files, without parent or start

@@ -97,9 +97,9 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
     // Each check box heading a frame makes it usable exactly while checked. The boxes
     // are all unchecked and the frames disabled here, so both agree from the start.
     const std::pair<QCheckBox *, QWidget *> gates[] = {
-        {checkBox_9, frame_16}, {checkBox_7, frame_15}, {checkBox_6, frame_12},
-        {checkBox_5, frame_11}, {checkBox_4, frame_4},  {checkBox_3, frame_3},
-        {checkBox_20, frame_14}, {checkBox_2, frame_2}, {checkBox, frame},
+        {checkBox_9, frame_16},  {checkBox_7, frame_15}, {checkBox_6, frame_12},
+        {checkBox_5, frame_11},  {checkBox_4, frame_4},  {checkBox_3, frame_3},
+        {checkBox_20, frame_14}, {checkBox_2, frame_2},  {checkBox, frame},
     };
     for (const auto &[box, gated] : gates)
         QObject::connect(box, &QCheckBox::toggled, gated, &QWidget::setEnabled);

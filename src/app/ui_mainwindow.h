@@ -35,7 +35,7 @@ struct SettingsSnapshot;
 
 class Ui_MainWindow
 {
-public:
+  public:
     // Skeleton.
     QWidget *centralwidget = nullptr;
     QVBoxLayout *verticalLayout = nullptr;
@@ -270,7 +270,7 @@ public:
     void show_velmora_info();
     void show_citations_info();
 
-private:
+  private:
     void buildSkeleton(QMainWindow *MainWindow);
     void buildMainPanel();
     void buildResourceMonitorFrame();

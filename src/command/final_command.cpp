@@ -74,7 +74,7 @@ QString taskItem(const SettingsSnapshot &s)
         return QStringLiteral("--hess ");
     if (isMdTask(s.task))
         return s.mdPreOptimization == QLatin1String("Yes") ? QStringLiteral("--omd ")
-                                                            : QStringLiteral("--md ");
+                                                           : QStringLiteral("--md ");
     return {};
 }
 

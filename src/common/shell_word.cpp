@@ -8,7 +8,15 @@ bool isBareCharacter(QChar c)
     if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
         return true;
     switch (u) {
-    case '.': case '_': case '-': case '+': case '/': case ',': case ':': case '=': case '%':
+    case '.':
+    case '_':
+    case '-':
+    case '+':
+    case '/':
+    case ',':
+    case ':':
+    case '=':
+    case '%':
         return true;
     default:
         return false;

@@ -7,20 +7,20 @@
 class InstructionsDialog : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     InstructionsDialog();
 };
 
 class CitationsDialog : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     CitationsDialog();
 };
 
 class VelmoraDialog : public QDialog
 {
     Q_OBJECT
-public:
+  public:
     VelmoraDialog();
 };

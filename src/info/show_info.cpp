@@ -7,8 +7,7 @@
 
 namespace {
 
-template <typename InformationDialog>
-void showInformation(Dialogs &dialogs)
+template <typename InformationDialog> void showInformation(Dialogs &dialogs)
 {
     InformationDialog dialog;
     dialog.setWindowModality(Qt::ApplicationModal);

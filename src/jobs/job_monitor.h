@@ -7,6 +7,6 @@
 class JobMonitor : public QObject
 {
     Q_OBJECT
-signals:
+  signals:
     void job_finished(const QString &jobName);
 };

@@ -42,8 +42,8 @@ std::optional<QString> makeFolder(const QString &folder)
 bool reportCopy(const QString &source, const QString &destination)
 {
     if (const auto error = copyFileWithMode(source, destination)) {
-        printLine(QStringLiteral("Error: could not copy %1 to %2: %3")
-                      .arg(source, destination, *error));
+        printLine(
+            QStringLiteral("Error: could not copy %1 to %2: %3").arg(source, destination, *error));
         return false;
     }
     return true;
@@ -79,8 +79,8 @@ void Ui_MainWindow::run_xtb_calculation()
         return;
 
     if (const auto error = makeFolder(jobFolder)) {
-        printLine(QStringLiteral("Error: could not create the job folder %1: %2")
-                      .arg(jobFolder, *error));
+        printLine(
+            QStringLiteral("Error: could not create the job folder %1: %2").arg(jobFolder, *error));
         return;
     }
     if (!reportCopy(structurePath, paths::join(jobFolder, paths::fileName(structurePath))))
@@ -108,7 +108,8 @@ void Ui_MainWindow::run_xtb_calculation()
     printLine(command);
     auto started = startShell(command, jobFolder);
     if (const QString *error = std::get_if<QString>(&started)) {
-        printLine(QStringLiteral("Error: could not start /bin/sh in %1: %2").arg(jobFolder, *error));
+        printLine(
+            QStringLiteral("Error: could not start /bin/sh in %1: %2").arg(jobFolder, *error));
         return;
     }
     ShellProcess &shell = std::get<ShellProcess>(started);
@@ -122,5 +123,6 @@ void Ui_MainWindow::run_xtb_calculation()
     listWidget_2->addItem(row);
 
     const pid_t pid = shell.pid;
-    monitor_thread = watchers.start([this, jobName, pid] { monitor_process(jobName, pid); }).get_id();
+    monitor_thread =
+        watchers.start([this, jobName, pid] { monitor_process(jobName, pid); }).get_id();
 }

@@ -4,10 +4,10 @@
 #include "common/line_printer.h"
 #include "report_follower.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollBar>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -26,7 +26,8 @@ void Ui_MainWindow::update_textEdit_3(const QString &path)
 {
     QFile file(path);
     if (QFileInfo(path).isDir()) {
-        printLine(QStringLiteral("Error reading file: ") + QString::fromLocal8Bit(strerror(EISDIR)));
+        printLine(QStringLiteral("Error reading file: ") +
+                  QString::fromLocal8Bit(strerror(EISDIR)));
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {

@@ -6,7 +6,7 @@
 
 class PidFd
 {
-public:
+  public:
     PidFd() = default;
     explicit PidFd(int fd) : fd(fd) {}
     PidFd(PidFd &&other) noexcept : fd(other.release()) {}
@@ -26,7 +26,7 @@ public:
     // True once the process has ended (a zombie included).
     bool hasEnded() const;
 
-private:
+  private:
     int release();
     int fd = -1;
 };

@@ -8,7 +8,7 @@
 
 class ReportFollower
 {
-public:
+  public:
     struct Change
     {
         bool none = false; // the report is as it was: leave the pane alone
@@ -23,7 +23,7 @@ public:
     // Forget what the pane shows: the next update replaces everything.
     void reset();
 
-private:
+  private:
     QByteArray shown;
     bool showing = false;
     // Bytes up to and including the last line feed read so far, and the characters

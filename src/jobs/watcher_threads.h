@@ -11,7 +11,7 @@
 
 class WatcherThreads
 {
-public:
+  public:
     WatcherThreads() = default;
     WatcherThreads(const WatcherThreads &) = delete;
     WatcherThreads &operator=(const WatcherThreads &) = delete;
@@ -24,7 +24,7 @@ public:
     // Threads started and not yet joined.
     size_t size() const { return threads.size(); }
 
-private:
+  private:
     struct Entry
     {
         std::shared_ptr<std::atomic<bool>> finished;

@@ -15,10 +15,10 @@ inline const QStringList charges{"4", "3", "2", "1", "0", "-1", "-2", "-3", "-4"
 inline const QStringList solventModels{"Analytical Linearized Poisson-Boltzmann (ALPB)",
                                        "Generalized Born with SASA model (GBSA)"};
 inline const QStringList solvents{
-    "Water",   "Acetone",      "Acetonitrile", "Aniline",      "Benzaldehyde", "Benzene",
-    "CH₂Cl₂",  "CHCl₃",        "CS₂",          "Dioxane",      "DMF",          "DMSO",
-    "Ether",   "Ethylacetate", "Furane",       "Hexadecane",   "Hexane",       "Methanol",
-    "Nitromethane", "Octanol", "Octanol (wet)", "Phenol",      "Toluene",      "THF"};
+    "Water",        "Acetone",      "Acetonitrile",  "Aniline",    "Benzaldehyde", "Benzene",
+    "CH₂Cl₂",       "CHCl₃",        "CS₂",           "Dioxane",    "DMF",          "DMSO",
+    "Ether",        "Ethylacetate", "Furane",        "Hexadecane", "Hexane",       "Methanol",
+    "Nitromethane", "Octanol",      "Octanol (wet)", "Phenol",     "Toluene",      "THF"};
 
 inline const QStringList optimizers{"ANCopt", "L-ANCopt", "FIRE"};
 inline const QStringList optimizationLevels{"crude",  "sloppy", "loose",  "lax",

@@ -39,8 +39,8 @@ void Ui_MainWindow::buildGeneralTab()
     label_54 = placeWidget<QLabel>(frame_8, "label_54", 10, 64, 151, 21);
     label_55 = placeWidget<QLabel>(frame_8, "label_55", 170, 64, 141, 21);
     label_12 = placeWidget<QLabel>(frame_8, "label_12", 10, 90, 231, 16);
-    comboBox_6 = placeComboBox(frame_8, "comboBox_6", items::initialUnpairedElectrons, 240, 87,
-                               81, 22);
+    comboBox_6 =
+        placeComboBox(frame_8, "comboBox_6", items::initialUnpairedElectrons, 240, 87, 81, 22);
     label_56 = placeWidget<QLabel>(frame_8, "label_56", 330, 87, 81, 21);
     label_57 = placeWidget<QLabel>(frame_8, "label_57", 422, 87, 81, 21);
     label_11 = placeWidget<QLabel>(frame_8, "label_11", 10, 114, 111, 21);
@@ -99,8 +99,8 @@ void Ui_MainWindow::buildQmTab()
     checkBox_9 = placeWidget<QCheckBox>(frame_7, "checkBox_9", 5, 49, 111, 20);
     frame_16 = placeFrame(frame_7, "frame_16", 0, 75, 211, 26);
     label_40 = placeWidget<QLabel>(frame_16, "label_40", 2, 3, 55, 16);
-    comboBox_18 = placeComboBox(frame_16, "comboBox_18", items::optimizationConstraintKinds, 55,
-                                0, 141, 22);
+    comboBox_18 =
+        placeComboBox(frame_16, "comboBox_18", items::optimizationConstraintKinds, 55, 0, 141, 22);
 
     checkBox_3 = placeWidget<QCheckBox>(frame_6, "checkBox_3", 421, 9, 121, 20);
     frame_3 = placeFrame(frame_6, "frame_3", 388, 34, 171, 251);

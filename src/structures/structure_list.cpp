@@ -7,9 +7,9 @@
 
 void Ui_MainWindow::load_structure()
 {
-    const QStringList chosen = dialogs->openFileNames(
-        QStringLiteral("Select one or more files"),
-        QStringLiteral("XYZ files (*.xyz);;Coord file (coord)"));
+    const QStringList chosen =
+        dialogs->openFileNames(QStringLiteral("Select one or more files"),
+                               QStringLiteral("XYZ files (*.xyz);;Coord file (coord)"));
     listWidget->addItems(chosen);
 }
 
