@@ -171,6 +171,13 @@ inline int threadCount()
         .size();
 }
 
+// The state letter of /proc/<pid>/stat ('R', 'S', 'T', 'Z', ...); '-' when it is gone.
+inline char stateOf(pid_t pid)
+{
+    const auto info = processInfo(pid);
+    return info ? info->state : '-';
+}
+
 // Gone, or a zombie: it runs no more.
 inline bool hasEnded(pid_t pid)
 {
@@ -208,22 +215,6 @@ inline void killDescendants()
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-}
-
-// Waits for the child with this id (one the test took in as a subreaper, never a
-// job's shell: its watcher waits for that) and returns its wait status, or -1.
-inline int waitForChild(pid_t pid, int timeoutMs = 10000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        int status = 0;
-        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
-        if (reaped == pid)
-            return status;
-        if (reaped < 0 && errno != EINTR)
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
 }
 
 // Collects every ended child. Only safe when no watcher is waiting any more.
