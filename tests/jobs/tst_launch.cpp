@@ -266,6 +266,7 @@ void TestLaunch::structureNamesReachXtbAsOneWord_data()
     QTest::newRow("single quote") << "it's'; touch pwned; '.xyz";
     QTest::newRow("blanks and a variable") << "my $HOME water.xyz";
     QTest::newRow("glob") << "*.xyz";
+    QTest::newRow("non-ASCII") << "CH₂Cl₂ run.xyz";
 }
 
 void TestLaunch::structureNamesReachXtbAsOneWord()
@@ -534,6 +535,7 @@ void TestLaunch::programPathIsOneShellWord_data()
     QTest::newRow("dollar") << "$HOME"
                             << "$HOME"
                             << "'%1/$HOME/xtb'";
+    QTest::newRow("non-ASCII") << "xtb-ħ" << "xtb-ħ" << "'%1/xtb-ħ/xtb'";
 }
 
 void TestLaunch::programPathIsOneShellWord()
@@ -602,6 +604,7 @@ void TestLaunch::jobNameWithSlashesMakesNestedFolders_data()
                                   << "mol/a/b/c";
     QTest::newRow("up and beside") << "../beside"
                                    << "beside";
+    QTest::newRow("non-ASCII") << "Lösung/β 2" << "mol/Lösung/β 2";
 }
 
 void TestLaunch::jobNameWithSlashesMakesNestedFolders()
