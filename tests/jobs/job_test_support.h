@@ -195,6 +195,13 @@ inline QString workingDirectoryOf(pid_t pid)
     return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
 }
 
+// True once a writer has made the file and written a whole first line to it: a file
+// that merely exists may still be empty.
+inline bool holdsALine(const QString &path)
+{
+    return readFile(path).contains('\n');
+}
+
 inline pid_t readPid(const QString &path)
 {
     return readFile(path).trimmed().toInt();

@@ -167,8 +167,8 @@ void TestStopJob::descendantsHaveTermBeforeTheShell()
                        "TERM; wait");
     launch(QStringLiteral("order"), command);
     const QString folder = jobFolder(QStringLiteral("order"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/child.pid")) &&
-                                 QFileInfo::exists(folder + QStringLiteral("/xtb.pid")),
+    QTRY_VERIFY_WITH_TIMEOUT(holdsALine(folder + QStringLiteral("/child.pid")) &&
+                                 holdsALine(folder + QStringLiteral("/xtb.pid")),
                              10000);
     const pid_t standIn = readPid(folder + QStringLiteral("/xtb.pid"));
     const pid_t child = readPid(folder + QStringLiteral("/child.pid"));
@@ -213,8 +213,8 @@ void TestStopJob::treeThatIgnoresTermIsKilledAfterTheGraceTime()
                        "while kill -0 $! 2>/dev/null; do wait $!; done");
     launch(QStringLiteral("stubborn"), command);
     const QString folder = jobFolder(QStringLiteral("stubborn"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/child.pid")) &&
-                                 QFileInfo::exists(folder + QStringLiteral("/xtb.pid")),
+    QTRY_VERIFY_WITH_TIMEOUT(holdsALine(folder + QStringLiteral("/child.pid")) &&
+                                 holdsALine(folder + QStringLiteral("/xtb.pid")),
                              10000);
     const pid_t shell = f->ui.process_ids.value(QStringLiteral("stubborn"));
     const pid_t standIn = readPid(folder + QStringLiteral("/xtb.pid"));
