@@ -535,7 +535,9 @@ void TestLaunch::programPathIsOneShellWord_data()
     QTest::newRow("dollar") << "$HOME"
                             << "$HOME"
                             << "'%1/$HOME/xtb'";
-    QTest::newRow("non-ASCII") << "xtb-ħ" << "xtb-ħ" << "'%1/xtb-ħ/xtb'";
+    QTest::newRow("non-ASCII") << "xtb-ħ"
+                               << "xtb-ħ"
+                               << "'%1/xtb-ħ/xtb'";
 }
 
 void TestLaunch::programPathIsOneShellWord()
@@ -604,7 +606,8 @@ void TestLaunch::jobNameWithSlashesMakesNestedFolders_data()
                                   << "mol/a/b/c";
     QTest::newRow("up and beside") << "../beside"
                                    << "beside";
-    QTest::newRow("non-ASCII") << "Lösung/β 2" << "mol/Lösung/β 2";
+    QTest::newRow("non-ASCII") << "Lösung/β 2"
+                               << "mol/Lösung/β 2";
 }
 
 void TestLaunch::jobNameWithSlashesMakesNestedFolders()
