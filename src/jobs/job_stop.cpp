@@ -57,11 +57,10 @@ StopOutcome stopProcessTree(pid_t shellPid, const PidFd &shell, std::chrono::mil
         if (error != 0 && error != ESRCH)
             return failure(error);
     }
-    if (const int error = shell.sendSignal(SIGTERM)) {
-        if (error == ESRCH)
-            return {StopOutcome::ShellGone, {}};
+    // The shell may already have ended with the child it was waiting for; what else
+    // was listed below it must still end.
+    if (const int error = shell.sendSignal(SIGTERM); error != 0 && error != ESRCH)
         return failure(error);
-    }
 
     std::vector<const PidFd *> tree{&shell};
     for (const HeldProcess &process : descendants)
