@@ -110,6 +110,10 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
     QObject::connect(actionHow_to_cite, &QAction::triggered, MainWindow,
                      [this] { show_citations_info(); });
 
+    cpu_timer = startIndicatorTimer("cpu_timer", &Ui_MainWindow::update_cpu_usage);
+    ram_timer = startIndicatorTimer("ram_timer", &Ui_MainWindow::update_ram_usage);
+    hdd_timer = startIndicatorTimer("hdd_timer", &Ui_MainWindow::update_hdd_usage);
+
     QObject::connect(checkBox_2, &QCheckBox::stateChanged, MainWindow,
                      [this] { handleCheckBox2StateChange(); });
     frame_15->setEnabled(false);
@@ -134,4 +138,16 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
                      [this] { updateComboBox5(); });
     QObject::connect(comboBox_6, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
                      [this] { updateComboBox6(); });
+}
+
+// A timer that refreshes one resource indicator every 500 ms from the event loop
+// on, until the window goes.
+QTimer *Ui_MainWindow::startIndicatorTimer(const char *name, void (Ui_MainWindow::*refresh)())
+{
+    auto *timer = new QTimer(centralwidget);
+    timer->setObjectName(QString::fromUtf8(name));
+    QObject::connect(timer, &QTimer::timeout, centralwidget,
+                     [this, refresh] { (this->*refresh)(); });
+    timer->start(500);
+    return timer;
 }

@@ -4,6 +4,8 @@
 // info/, ...); this header is the one place that lists them all.
 #pragma once
 
+#include "monitor/system_monitor.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -19,6 +21,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 class Dialogs;
@@ -204,6 +207,15 @@ public:
     QAction *actionHow_to_cite = nullptr;
     QAction *actionInstructions = nullptr;
 
+    // Resource indicator refreshes, children of centralwidget.
+    QTimer *cpu_timer = nullptr;
+    QTimer *ram_timer = nullptr;
+    QTimer *hdd_timer = nullptr;
+
+    // Made with the window object at start-up: its first CPU reading is the point
+    // from which the first CPU figure is measured.
+    SystemMonitor systemMonitor;
+
     // Where modal dialogs are answered; tests put their own here before acting.
     Dialogs *dialogs = nullptr;
 
@@ -232,6 +244,11 @@ public:
     void get_command_button();
     SettingsSnapshot readSettings() const;
 
+    // Resource indicators (monitor/).
+    void update_cpu_usage();
+    void update_ram_usage();
+    void update_hdd_usage();
+
     // Information dialogs (info/).
     void show_instructions_info();
     void show_velmora_info();
@@ -254,4 +271,5 @@ private:
     bool publishControlInput(const QString &text);
     void buildMenus(QMainWindow *MainWindow);
     void connectHandlers(QMainWindow *MainWindow);
+    QTimer *startIndicatorTimer(const char *name, void (Ui_MainWindow::*refresh)());
 };
