@@ -116,6 +116,9 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
     job_monitor = new JobMonitor();
     QObject::connect(job_monitor, &JobMonitor::job_finished, MainWindow,
                      [this](const QString &jobName) { remove_job_from_list(jobName); });
+    cpu_timer = startIndicatorTimer("cpu_timer", &Ui_MainWindow::update_cpu_usage);
+    ram_timer = startIndicatorTimer("ram_timer", &Ui_MainWindow::update_ram_usage);
+    hdd_timer = startIndicatorTimer("hdd_timer", &Ui_MainWindow::update_hdd_usage);
 
     QObject::connect(checkBox_2, &QCheckBox::stateChanged, MainWindow,
                      [this] { handleCheckBox2StateChange(); });
@@ -146,4 +149,16 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
                      [this] { updateComboBox5(); });
     QObject::connect(comboBox_6, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
                      [this] { updateComboBox6(); });
+}
+
+// A timer that refreshes one resource indicator every 500 ms from the event loop
+// on, until the window goes.
+QTimer *Ui_MainWindow::startIndicatorTimer(const char *name, void (Ui_MainWindow::*refresh)())
+{
+    auto *timer = new QTimer(centralwidget);
+    timer->setObjectName(QString::fromUtf8(name));
+    QObject::connect(timer, &QTimer::timeout, centralwidget,
+                     [this, refresh] { (this->*refresh)(); });
+    timer->start(500);
+    return timer;
 }

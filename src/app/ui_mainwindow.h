@@ -4,6 +4,8 @@
 // info/, ...); this header is the one place that lists them all.
 #pragma once
 
+#include "monitor/system_monitor.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -219,6 +221,14 @@ class Ui_MainWindow
     JobMonitor *job_monitor = nullptr;
     std::thread::id monitor_thread;
     QTimer *update_timer = nullptr;
+    // Resource indicator refreshes, children of centralwidget.
+    QTimer *cpu_timer = nullptr;
+    QTimer *ram_timer = nullptr;
+    QTimer *hdd_timer = nullptr;
+
+    // Made with the window object at start-up: its first CPU reading is the point
+    // from which the first CPU figure is measured.
+    SystemMonitor systemMonitor;
 
     // Where modal dialogs are answered; tests put their own here before acting.
     Dialogs *dialogs = nullptr;
@@ -264,6 +274,10 @@ class Ui_MainWindow
 
     // xtb folder (config/).
     void define_xtb_path();
+    // Resource indicators (monitor/).
+    void update_cpu_usage();
+    void update_ram_usage();
+    void update_hdd_usage();
 
     // Information dialogs (info/).
     void show_instructions_info();
@@ -298,4 +312,5 @@ class Ui_MainWindow
     int followedRevision = -1;
     void buildMenus(QMainWindow *MainWindow);
     void connectHandlers(QMainWindow *MainWindow);
+    QTimer *startIndicatorTimer(const char *name, void (Ui_MainWindow::*refresh)());
 };

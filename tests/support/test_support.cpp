@@ -68,9 +68,13 @@ void ScriptedDialogs::runModal(QDialog &dialog)
 
 #include <QtTest>
 
-MainWindowFixture::MainWindowFixture()
+MainWindowFixture::MainWindowFixture(Indicators indicators)
 {
     ui.setupUi(&window);
+    if (indicators == Indicators::Still) {
+        for (QTimer *timer : {ui.cpu_timer, ui.ram_timer, ui.hdd_timer})
+            timer->stop();
+    }
     ui.dialogs = &dialogs;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -62,6 +62,15 @@ public:
 
 #include "app/ui_mainwindow.h"
 
+// Whether the resource indicators of a fixture's window go on refreshing.
+enum class Indicators {
+    // Stopped once the window is built: a test about something else never gets a
+    // late disk refresh printing into its capture, however slowly it runs.
+    Still,
+    // Running as in the program, for the tests of the indicators themselves.
+    Running,
+};
+
 // The real window as the program builds it, shown, with its dialogs scripted.
 struct MainWindowFixture
 {
@@ -69,7 +78,7 @@ struct MainWindowFixture
     Ui_MainWindow ui;
     ScriptedDialogs dialogs;
 
-    MainWindowFixture();
+    explicit MainWindowFixture(Indicators indicators = Indicators::Still);
 };
 
 // Clicks an item of a list with the mouse, as a user does.
