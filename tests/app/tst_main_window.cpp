@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class TestMainWindow : public QObject
+class TestMainWindow : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -33,9 +33,6 @@ private slots:
     void imagesAreEmbeddedAsStored();
 
 private:
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
-    std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestMainWindow::initTestCase()
@@ -45,16 +42,12 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
-    f = std::make_unique<MainWindowFixture>();
+    openWindow();
 }
 
 void TestMainWindow::cleanup()
 {
-    f.reset();
-    output.reset();
-    workingDir.reset();
+    closeWindow();
 }
 
 void TestMainWindow::startsWithEmptyFieldsAndDefaults()

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class TestLoadSettings : public QObject
+class TestLoadSettings : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -25,23 +25,16 @@ private:
     void press() { QTest::mouseClick(f->ui.pushButton_2, Qt::LeftButton); }
     QByteArray inputFile() const;
 
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
-    std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestLoadSettings::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
-    f = std::make_unique<MainWindowFixture>();
+    openWindow();
 }
 
 void TestLoadSettings::cleanup()
 {
-    f.reset();
-    output.reset();
-    workingDir.reset();
+    closeWindow();
 }
 
 // Sets a control the way a user leaves it: an item chosen, a text typed, a box ticked;

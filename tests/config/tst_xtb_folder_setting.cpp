@@ -9,7 +9,7 @@
 
 using namespace jobtest;
 
-class TestXtbFolderSetting : public QObject
+class TestXtbFolderSetting : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -31,17 +31,12 @@ private:
     void waitUntilNoJobIsListed();
     QString settingsText() const;
 
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
-    std::unique_ptr<MainWindowFixture> f;
     QString structure;
 };
 
 void TestXtbFolderSetting::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
-    f = std::make_unique<MainWindowFixture>();
+    openWindow();
     QVERIFY(QDir().mkdir(QStringLiteral("mol")));
     structure = QDir::current().filePath(QStringLiteral("mol/water.xyz"));
     QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QStringLiteral("/water.xyz"),
@@ -51,10 +46,8 @@ void TestXtbFolderSetting::init()
 void TestXtbFolderSetting::cleanup()
 {
     killDescendants();
-    f.reset();
+    closeWindow();
     reapChildren();
-    output.reset();
-    workingDir.reset();
 }
 
 void TestXtbFolderSetting::choose(const QString &folder)

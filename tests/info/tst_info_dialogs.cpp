@@ -35,7 +35,7 @@ ModalSeen describe(QDialog &dialog)
 
 } // namespace
 
-class TestInfoDialogs : public QObject
+class TestInfoDialogs : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -51,20 +51,16 @@ private slots:
     void textsHoldTheirFixedLines();
 
 private:
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestInfoDialogs::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    f = std::make_unique<MainWindowFixture>();
+    openWindow();
 }
 
 void TestInfoDialogs::cleanup()
 {
-    f.reset();
-    workingDir.reset();
+    closeWindow();
 }
 
 void TestInfoDialogs::menuEntryBuildsAFreshModalDialog_data()

@@ -20,7 +20,7 @@ const QByteArray randomSleeper = "r=$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')\
 
 } // namespace
 
-class TestJobSoak : public QObject
+class TestJobSoak : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -30,25 +30,18 @@ private slots:
     void fiftyJobsComeAndGo();
 
 private:
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
-    std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestJobSoak::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
-    f = std::make_unique<MainWindowFixture>();
+    openWindow();
 }
 
 void TestJobSoak::cleanup()
 {
     killDescendants();
-    f.reset();
+    closeWindow();
     reapChildren();
-    output.reset();
-    workingDir.reset();
 }
 
 void TestJobSoak::fiftyJobsComeAndGo()

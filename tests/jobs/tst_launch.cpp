@@ -39,7 +39,7 @@ QString received(const QString &job)
 #define WAIT_UNTIL_NO_JOB_IS_LISTED()                                                              \
     QTRY_COMPARE_WITH_TIMEOUT(f->ui.listWidget_2->count(), 0, 10000)
 
-class TestLaunch : public QObject
+class TestLaunch : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -88,18 +88,13 @@ private:
         return xtbFolder + QStringLiteral("/xtb ") + arguments;
     }
 
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
-    std::unique_ptr<MainWindowFixture> f;
     QString structure;
     QString xtbFolder;
 };
 
 void TestLaunch::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
-    f = std::make_unique<MainWindowFixture>();
+    openWindow();
     QVERIFY(QDir().mkdir(QStringLiteral("mol")));
     structure = inMol(QStringLiteral("water.xyz"));
     QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QStringLiteral("/water.xyz"),
@@ -114,10 +109,8 @@ void TestLaunch::cleanup()
 {
     QFile::remove(xtbFolder + QStringLiteral("/hold"));
     killDescendants();
-    f.reset();
+    closeWindow();
     reapChildren();
-    output.reset();
-    workingDir.reset();
 }
 
 void TestLaunch::useXtbFolder(const QString &folder)

@@ -7,7 +7,7 @@
 
 // Jobs here run a stand-in xtb that prints the text file of the xtb folder named by
 // its first argument and then waits until it is stopped.
-class TestOutputMonitor : public QObject
+class TestOutputMonitor : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -33,17 +33,12 @@ private:
     void click(int row) { clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(row)); }
     QString pane() const { return f->ui.textEdit_3->toPlainText(); }
 
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
-    std::unique_ptr<MainWindowFixture> f;
     std::unique_ptr<QTemporaryDir> files;
 };
 
 void TestOutputMonitor::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
-    f = std::make_unique<MainWindowFixture>();
+    openWindow();
     files = std::make_unique<QTemporaryDir>();
 
     QDir(files->path()).mkpath(QStringLiteral("xtb"));
@@ -62,8 +57,7 @@ void TestOutputMonitor::cleanup()
     stopAll();
     f.reset();
     files.reset();
-    output.reset();
-    workingDir.reset();
+    closeWindow();
 }
 
 void TestOutputMonitor::selectStructureIn(const QString &folder)

@@ -9,7 +9,7 @@
 
 using namespace jobtest;
 
-class TestRealXtbJob : public QObject
+class TestRealXtbJob : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -21,10 +21,7 @@ private slots:
     void stopEndsARunningDynamics();
 
 private:
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
     std::unique_ptr<StderrCapture> errors; // xtb's own messages go there
-    std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestRealXtbJob::initTestCase()
@@ -35,10 +32,8 @@ void TestRealXtbJob::initTestCase()
 
 void TestRealXtbJob::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
+    openWindow();
     errors = std::make_unique<StderrCapture>();
-    f = std::make_unique<MainWindowFixture>();
 }
 
 void TestRealXtbJob::cleanup()
@@ -47,8 +42,7 @@ void TestRealXtbJob::cleanup()
     f.reset();
     reapChildren();
     errors.reset();
-    output.reset();
-    workingDir.reset();
+    closeWindow();
 }
 
 void TestRealXtbJob::optimizationOfWaterRunsToItsEnd()

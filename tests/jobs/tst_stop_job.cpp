@@ -54,7 +54,7 @@ constexpr quint64 bit(int signal)
 
 } // namespace
 
-class TestStopJob : public QObject
+class TestStopJob : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -87,10 +87,7 @@ private:
     void collectOrphans();
     int countPrinted(const QString &line) { return printed().count(line); }
 
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
     std::unique_ptr<StderrCapture> errors; // what the shells say about their children
-    std::unique_ptr<MainWindowFixture> f;
     QString xtbFolder;
     int standIns = 0;
 };
@@ -102,10 +99,8 @@ void TestStopJob::initTestCase()
 
 void TestStopJob::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
+    openWindow();
     errors = std::make_unique<StderrCapture>();
-    f = std::make_unique<MainWindowFixture>();
     QVERIFY(QDir().mkdir(QStringLiteral("mol")));
     const QString structure = workingDir->path() + QStringLiteral("/mol/water.xyz");
     QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QStringLiteral("/water.xyz"),
@@ -119,8 +114,7 @@ void TestStopJob::cleanup()
     f.reset();
     reapChildren();
     errors.reset();
-    output.reset();
-    workingDir.reset();
+    closeWindow();
 }
 
 // Collects the ended processes that came to this program when their parents ended,

@@ -22,7 +22,7 @@ QString systemMessage(int error)
 
 } // namespace
 
-class TestIndicators : public QObject
+class TestIndicators : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -39,23 +39,16 @@ private slots:
 private:
     void waitForDiskRefresh();
 
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
-    std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestIndicators::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
-    f = std::make_unique<MainWindowFixture>(Indicators::Running);
+    openWindow(Indicators::Running);
 }
 
 void TestIndicators::cleanup()
 {
-    f.reset();
-    output.reset();
-    workingDir.reset();
+    closeWindow();
 }
 
 // Waits until the disk indicator has written its label once more: a mark put in

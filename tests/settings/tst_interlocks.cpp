@@ -11,7 +11,7 @@
 // Expected: "<widget>:usable" / ":unusable" (effective enabled state),
 //           "<box>:checked" / ":unchecked", "<field>:text=<text>", "<selector>:item=<text>",
 //           "md page:usable" / ":unusable", "current page=<index>".
-class TestInterlocks : public QObject
+class TestInterlocks : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -29,20 +29,16 @@ private:
     void expect(const QString &state);
     template <typename Widget> Widget *named(const QString &name);
 
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestInterlocks::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    f = std::make_unique<MainWindowFixture>();
+    openWindow();
 }
 
 void TestInterlocks::cleanup()
 {
-    f.reset();
-    workingDir.reset();
+    closeWindow();
 }
 
 template <typename Widget> Widget *TestInterlocks::named(const QString &name)

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class TestSettingsTabs : public QObject
+class TestSettingsTabs : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -19,23 +19,16 @@ private slots:
     void startUpRunsNoHandler();
 
 private:
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
-    std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestSettingsTabs::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
-    f = std::make_unique<MainWindowFixture>();
+    openWindow();
 }
 
 void TestSettingsTabs::cleanup()
 {
-    f.reset();
-    output.reset();
-    workingDir.reset();
+    closeWindow();
 }
 
 void TestSettingsTabs::controlsStartAsTabled_data()

@@ -6,7 +6,7 @@
 
 // Actions: "load:<fixture>" adds a file of tests/data and clicks it, "click" clicks the
 // last loaded structure again, "charge:<item>" and "count:<item>" pick an item.
-class TestSpinSuggestions : public QObject
+class TestSpinSuggestions : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -22,9 +22,6 @@ private:
     void act(const QString &action);
     QStringList offered() const;
 
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
-    std::unique_ptr<MainWindowFixture> f;
 };
 
 namespace {
@@ -42,16 +39,12 @@ const QStringList initial{"0", "1", "2", "3", "4", "5"};
 
 void TestSpinSuggestions::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
-    f = std::make_unique<MainWindowFixture>();
+    openWindow();
 }
 
 void TestSpinSuggestions::cleanup()
 {
-    f.reset();
-    output.reset();
-    workingDir.reset();
+    closeWindow();
 }
 
 void TestSpinSuggestions::act(const QString &action)

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class TestStructureList : public QObject
+class TestStructureList : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -25,25 +25,18 @@ private:
     QStringList listed() const;
     QStringList fields() const;
 
-    std::unique_ptr<TempWorkingDir> workingDir;
-    std::unique_ptr<StdoutCapture> output;
-    std::unique_ptr<MainWindowFixture> f;
 };
 
 void TestStructureList::init()
 {
-    workingDir = std::make_unique<TempWorkingDir>();
-    output = std::make_unique<StdoutCapture>();
-    f = std::make_unique<MainWindowFixture>();
+    openWindow();
 }
 
 // Nothing in this list's handlers has anything to report.
 void TestStructureList::cleanup()
 {
     QCOMPARE(output->text(), QByteArray());
-    f.reset();
-    output.reset();
-    workingDir.reset();
+    closeWindow();
 }
 
 QStringList TestStructureList::listed() const

@@ -86,3 +86,17 @@ void clickItem(QListWidget *list, QListWidgetItem *item)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(item).center());
 }
+
+void WindowTest::openWindow(Indicators indicators)
+{
+    workingDir = std::make_unique<TempWorkingDir>();
+    output = std::make_unique<StdoutCapture>();
+    f = std::make_unique<MainWindowFixture>(indicators);
+}
+
+void WindowTest::closeWindow()
+{
+    f.reset();
+    output.reset();
+    workingDir.reset();
+}

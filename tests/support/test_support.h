@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 // Moves the process into a fresh temporary folder for the life of the object, so
 // settings.ini and input.inp written by a test never touch the source tree.
@@ -83,3 +84,18 @@ struct MainWindowFixture
 
 // Clicks an item of a list with the mouse, as a user does.
 void clickItem(QListWidget *list, QListWidgetItem *item);
+
+// Base of the window tests: each test function gets a fresh working directory, a
+// capture of what the program prints and a fresh window, in that order, and gives
+// them up in the reverse order.
+class WindowTest : public QObject
+{
+protected:
+    void openWindow(Indicators indicators = Indicators::Still);
+    void closeWindow();
+
+    std::unique_ptr<TempWorkingDir> workingDir;
+    std::unique_ptr<StdoutCapture> output;
+    std::unique_ptr<MainWindowFixture> f;
+};
+
