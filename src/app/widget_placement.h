@@ -27,12 +27,16 @@ inline QFrame *placeFrame(QWidget *parent, const char *objectName, int x, int y,
 #include <QComboBox>
 #include <QStringList>
 
-// Items are created empty with the widget; their texts are set with all other texts.
-inline QComboBox *placeComboBox(QWidget *parent, const char *objectName, const QStringList &items,
-                                int x, int y, int width, int height)
+// Items are created empty with the selector; their texts are set with all other texts.
+inline QComboBox *withEmptyItems(QComboBox *combo, const QStringList &items)
 {
-    auto *combo = placeWidget<QComboBox>(parent, objectName, x, y, width, height);
     for (int i = 0; i < items.size(); ++i)
         combo->addItem(QString());
     return combo;
+}
+
+inline QComboBox *placeComboBox(QWidget *parent, const char *objectName, const QStringList &items,
+                                int x, int y, int width, int height)
+{
+    return withEmptyItems(placeWidget<QComboBox>(parent, objectName, x, y, width, height), items);
 }

@@ -134,10 +134,7 @@ Widget *gridCell(QWidget *parent, QGridLayout *grid, const char *objectName, int
 QComboBox *gridComboBox(QWidget *parent, QGridLayout *grid, const char *objectName,
                         const QStringList &items, int row, int column)
 {
-    auto *combo = gridCell<QComboBox>(parent, grid, objectName, row, column);
-    for (int i = 0; i < items.size(); ++i)
-        combo->addItem(QString());
-    return combo;
+    return withEmptyItems(gridCell<QComboBox>(parent, grid, objectName, row, column), items);
 }
 
 } // namespace

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <optional>
 #include <sys/prctl.h>
@@ -204,5 +206,32 @@ inline std::variant<ShellProcess, QString> start(const QString &command, const C
 {
     return startShell(command, folder.path());
 }
+
+// Base of the stand-in tests: this process adopts orphans, works in a folder of its
+// own, and gives each test function a fresh case folder; every child that a test
+// left behind is ended and reaped after it.
+class StandInTest : public QObject
+{
+protected:
+    void adoptOrphansAndMoveToAFolder()
+    {
+        QVERIFY(becomeSubreaper());
+        workingFolder = std::make_unique<WorkingFolder>();
+        QVERIFY(workingFolder->isValid());
+    }
+    void openCase()
+    {
+        folder = std::make_unique<CaseFolder>();
+        QVERIFY(folder->isValid());
+    }
+    void closeCase()
+    {
+        endAllChildren();
+        folder.reset();
+    }
+
+    std::unique_ptr<WorkingFolder> workingFolder;
+    std::unique_ptr<CaseFolder> folder;
+};
 
 } // namespace standin

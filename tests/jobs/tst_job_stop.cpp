@@ -63,7 +63,7 @@ char *toString(const StopOutcome::Result &result)
 }
 } // namespace QTest
 
-class TestJobStop : public QObject
+class TestJobStop : public standin::StandInTest
 {
     Q_OBJECT
 private slots:
@@ -82,9 +82,6 @@ private slots:
 
 private:
     std::optional<ShellProcess> start(const QString &command, const CaseFolder &where);
-
-    std::unique_ptr<standin::WorkingFolder> workingFolder;
-    std::unique_ptr<CaseFolder> folder;
 };
 
 std::optional<ShellProcess> TestJobStop::start(const QString &command, const CaseFolder &where)
@@ -99,21 +96,17 @@ std::optional<ShellProcess> TestJobStop::start(const QString &command, const Cas
 
 void TestJobStop::initTestCase()
 {
-    QVERIFY(standin::becomeSubreaper());
-    workingFolder = std::make_unique<standin::WorkingFolder>();
-    QVERIFY(workingFolder->isValid());
+    adoptOrphansAndMoveToAFolder();
 }
 
 void TestJobStop::init()
 {
-    folder = std::make_unique<CaseFolder>();
-    QVERIFY(folder->isValid());
+    openCase();
 }
 
 void TestJobStop::cleanup()
 {
-    standin::endAllChildren();
-    folder.reset();
+    closeCase();
 }
 
 // shell -> child.sh -> grandchild.sh -> sleep. Every script catches TERM and logs it.

@@ -42,7 +42,7 @@ std::vector<ProcessEntry> table(const QString &text)
 
 } // namespace
 
-class TestProcessTree : public QObject
+class TestProcessTree : public standin::StandInTest
 {
     Q_OBJECT
 private slots:
@@ -59,28 +59,21 @@ private slots:
     void holdsOnlyListedProcessesStillThere_data();
     void holdsOnlyListedProcessesStillThere();
 
-private:
-    std::unique_ptr<standin::WorkingFolder> workingFolder;
-    std::unique_ptr<CaseFolder> folder;
 };
 
 void TestProcessTree::initTestCase()
 {
-    QVERIFY(standin::becomeSubreaper());
-    workingFolder = std::make_unique<standin::WorkingFolder>();
-    QVERIFY(workingFolder->isValid());
+    adoptOrphansAndMoveToAFolder();
 }
 
 void TestProcessTree::init()
 {
-    folder = std::make_unique<CaseFolder>();
-    QVERIFY(folder->isValid());
+    openCase();
 }
 
 void TestProcessTree::cleanup()
 {
-    standin::endAllChildren();
-    folder.reset();
+    closeCase();
 }
 
 void TestProcessTree::parsesStatLine_data()

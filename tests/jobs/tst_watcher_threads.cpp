@@ -85,7 +85,7 @@ bool isReaped(pid_t pid)
 
 } // namespace
 
-class TestWatcherThreads : public QObject
+class TestWatcherThreads : public standin::StandInTest
 {
     Q_OBJECT
 private slots:
@@ -102,27 +102,21 @@ private slots:
     void destructorWaitsForTheThreads();
 
 private:
-    std::unique_ptr<standin::WorkingFolder> workingFolder;
-    std::unique_ptr<CaseFolder> folder;
 };
 
 void TestWatcherThreads::initTestCase()
 {
-    QVERIFY(standin::becomeSubreaper());
-    workingFolder = std::make_unique<standin::WorkingFolder>();
-    QVERIFY(workingFolder->isValid());
+    adoptOrphansAndMoveToAFolder();
 }
 
 void TestWatcherThreads::init()
 {
-    folder = std::make_unique<CaseFolder>();
-    QVERIFY(folder->isValid());
+    openCase();
 }
 
 void TestWatcherThreads::cleanup()
 {
-    standin::endAllChildren();
-    folder.reset();
+    closeCase();
 }
 
 // The shell runs until the test lets it go (a file named "go"), or is killed. When the
