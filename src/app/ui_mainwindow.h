@@ -300,7 +300,7 @@ class Ui_MainWindow
     void refillUnpairedElectrons(const QStringList &counts);
     bool publishControlInput(const QString &text);
     bool copyGfn0Parameters(const QString &jobFolder);
-    void showReport(const QByteArray &bytes);
+    void showReport(const ReportFollower::Change &change);
 
     // Each job name's shell, held so that a stop signals that process and no other.
     std::map<QString, PidFd> shellPidfds;

@@ -34,24 +34,25 @@ void Ui_MainWindow::update_textEdit_3(const QString &path)
         printLine(QStringLiteral("Error reading file: ") + file.errorString());
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // A pane edited since the last refresh is filled anew.
+    if (textEdit_3->document()->revision() != followedRevision)
+        followedReport.reset();
+    const std::optional<ReportFollower::Change> change = followedReport.follow(file);
+    if (!change) {
+        followedReport.reset();
         printLine(QStringLiteral("Error reading file: ") + file.errorString());
         return;
     }
-    showReport(bytes);
+    showReport(*change);
 }
 
 // Where the pane still holds what the last refresh put there, only the part of the
 // report that changed is replaced; anything else shows the whole report anew.
-void Ui_MainWindow::showReport(const QByteArray &bytes)
+void Ui_MainWindow::showReport(const ReportFollower::Change &change)
 {
-    QTextDocument *document = textEdit_3->document();
-    if (document->revision() != followedRevision)
-        followedReport.reset();
-    const ReportFollower::Change change = followedReport.update(bytes);
     if (change.none)
         return;
+    QTextDocument *document = textEdit_3->document();
     if (change.from == 0) {
         textEdit_3->setPlainText(change.text);
         // Lay the whole text out now, once: later small changes then stay small, and

@@ -1,14 +1,19 @@
 // What the "Monitor output" pane must change when a followed report is read again.
-// A report usually only grows: then just its end changes, and decoding and laying
-// out the whole text every second would freeze the window on a long run's report.
+// A report usually only grows: then just its end changes, and reading, decoding and
+// laying out the whole text every second would freeze the window on a long run's
+// report.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
+class QFile;
+
 class ReportFollower
 {
-  public:
+public:
     struct Change
     {
         bool none = false; // the report is as it was: leave the pane alone
@@ -16,14 +21,22 @@ class ReportFollower
         QString text;      // and put this after them
     };
 
-    // The change that makes the pane show the report's bytes as reportText() reads
-    // them, given that it shows what the previous update gave.
+    // Reads the open report. When it holds at least what was shown and both the
+    // start of it and the end of what was shown are unchanged, only the bytes after
+    // those are read: the report has grown. Otherwise it is read whole. Nothing when
+    // reading fails (the file's error says why).
+    std::optional<Change> follow(QFile &report);
+
+    // The change that makes the pane show these bytes as reportText() reads them,
+    // given that it shows what the previous change gave.
     Change update(const QByteArray &bytes);
 
-    // Forget what the pane shows: the next update replaces everything.
+    // Forget what the pane shows: the next change replaces everything.
     void reset();
 
-  private:
+private:
+    Change changeFromSettled();
+
     QByteArray shown;
     bool showing = false;
     // Bytes up to and including the last line feed read so far, and the characters

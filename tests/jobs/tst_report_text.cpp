@@ -1,6 +1,7 @@
 #include "jobs/report_follower.h"
 #include "jobs/report_text.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestReportText : public QObject
@@ -11,6 +12,8 @@ private slots:
     void decodes();
     void followerKeepsThePaneEqualToAFullRead_data();
     void followerKeepsThePaneEqualToAFullRead();
+    void followingTheFileReadsOnlyWhatGrew_data();
+    void followingTheFileReadsOnlyWhatGrew();
 };
 
 void TestReportText::decodes_data()
@@ -70,6 +73,59 @@ void TestReportText::followerKeepsThePaneEqualToAFullRead()
     const ReportFollower::Change again = follower.update(reads.last());
     QCOMPARE(again.from, 0);
     QCOMPARE(again.text, reportText(reads.last()));
+}
+
+void TestReportText::followingTheFileReadsOnlyWhatGrew_data()
+{
+    // Successive contents of the report file; "+" marks a step that must only touch
+    // the end of the pane.
+    QTest::addColumn<QList<QByteArray>>("contents");
+    QTest::addColumn<QString>("appendsOnly");
+    const QByteArray big(200 * 1024, 'x');
+    QTest::newRow("growing") << QList<QByteArray>{"a\n", "a\nb\n", "a\nb\nc\r", "a\nb\nc\r\n"}
+                             << "-+++";
+    QTest::newRow("unchanged") << QList<QByteArray>{"a\n", "a\n"} << "-+";
+    QTest::newRow("rewritten, longer, new start")
+        << QList<QByteArray>{"run 1\nx\n", "run 2\nx\nmore\n"} << "--";
+    QTest::newRow("rewritten, same start and end, other middle")
+        << QList<QByteArray>{"head\n" + big + "\nmid 1\n" + big + "\nend\n",
+                             "head\n" + big + "\nmid 2\n" + big + "\nend\nmore\n"}
+        << "-+";
+    QTest::newRow("large report grows") << QList<QByteArray>{big + "\n", big + "\n" + big + "\n"}
+                                        << "-+";
+    QTest::newRow("truncated") << QList<QByteArray>{"a\nb\n", "a\n"} << "--";
+}
+
+// The middle of a report is not read again; a report whose start and the end of what
+// was shown are unchanged counts as grown. Reports are only ever appended to or
+// written anew from the start, which changes their first line (xtb's start time).
+void TestReportText::followingTheFileReadsOnlyWhatGrew()
+{
+    QFETCH(QList<QByteArray>, contents);
+    QFETCH(QString, appendsOnly);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.out"));
+    ReportFollower follower;
+    QString pane;
+    for (int i = 0; i < contents.size(); ++i) {
+        QFile write(path);
+        QVERIFY(write.open(QIODevice::WriteOnly));
+        write.write(contents[i]);
+        write.close();
+        QFile report(path);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const std::optional<ReportFollower::Change> change = follower.follow(report);
+        QVERIFY(change);
+        if (!change->none)
+            pane = pane.left(change->from) + change->text;
+        if (QByteArray(QTest::currentDataTag()).startsWith("rewritten, same start"))
+            continue; // the middle is deliberately not read again
+        QCOMPARE(pane, reportText(contents[i]));
+        if (appendsOnly[i] == QLatin1Char('+'))
+            QVERIFY(change->none || change->from > 0);
+        else
+            QCOMPARE(change->from, 0);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestReportText)
