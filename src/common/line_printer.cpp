@@ -6,7 +6,10 @@
 void printLine(const QString &line)
 {
     static std::mutex lock;
-    const QByteArray bytes = line.toUtf8() + '\n';
+    QString oneLine = line;
+    oneLine.replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    const QByteArray bytes = oneLine.toUtf8() + '\n';
     const std::lock_guard<std::mutex> guard(lock);
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     std::fflush(stdout);

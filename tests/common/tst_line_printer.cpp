@@ -19,7 +19,8 @@ void TestLinePrinter::printsOneLineInUtf8()
     StdoutCapture capture;
     printLine(QStringLiteral("Solvent CH₂Cl₂"));
     printLine(QString());
-    QCOMPARE(capture.text(), QByteArray("Solvent CH\xe2\x82\x82" "Cl\xe2\x82\x82\n\n"));
+    printLine(QStringLiteral("job two\nlines\r"));
+    QCOMPARE(capture.text(), QByteArray("Solvent CH\xe2\x82\x82" "Cl\xe2\x82\x82\n\njob two\\nlines\\r\n"));
 }
 
 void TestLinePrinter::linesFromManyThreadsStayWhole()

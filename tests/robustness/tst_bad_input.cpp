@@ -72,7 +72,7 @@ QString received(const QString &job)
 class TestBadInput : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void cleanup();
 
     void oddJobNames_data();
@@ -87,7 +87,7 @@ private slots:
     void diskIndicatorOnAVanishedFolder();
     void reportVanishesWhileFollowed();
 
-private:
+  private:
     void start(Indicators indicators = Indicators::Still);
     QString cwd() const { return workingDir->path(); }
     QString inMol(const QString &name) const { return cwd() + QStringLiteral("/home/mol/") + name; }
@@ -185,12 +185,11 @@ void TestBadInput::checkAftermath(const QString &jobFolder, bool wholeLines)
     const QByteArray printed = output->text();
     QVERIFY2(printed.isEmpty() || printed.endsWith('\n'), printed.constData());
     for (const QString &line : lines(wholeLines ? printed : QByteArray())) {
-        const bool known = line.startsWith(QLatin1String("Error")) ||
-                           line.startsWith(QLatin1String("Warning")) ||
-                           line.startsWith(xtbFolder) ||
-                           line.startsWith(QLatin1Char('\'') + xtbFolder) ||
-                           line.startsWith(QLatin1String("Emitting job_finished signal for ")) ||
-                           line.startsWith(QLatin1String("Received job_finished signal for "));
+        const bool known =
+            line.startsWith(QLatin1String("Error")) || line.startsWith(QLatin1String("Warning")) ||
+            line.startsWith(xtbFolder) || line.startsWith(QLatin1Char('\'') + xtbFolder) ||
+            line.startsWith(QLatin1String("Emitting job_finished signal for ")) ||
+            line.startsWith(QLatin1String("Received job_finished signal for "));
         QVERIFY2(known, qPrintable(QStringLiteral("printed: ") + line));
     }
 
@@ -223,9 +222,9 @@ void TestBadInput::oddJobNames_data()
                                 << "home/mol/a;touch x;b" << true << false;
     QTest::newRow("dot dot") << ".."
                              << "home" << true << true;
-    QTest::newRow("10,000 characters") << QString(10000, QLatin1Char('a'))
-                                       << "home/mol/" + QString(10000, QLatin1Char('a')) << false
-                                       << false;
+    QTest::newRow("10,000 characters")
+        << QString(10000, QLatin1Char('a')) << "home/mol/" + QString(10000, QLatin1Char('a'))
+        << false << false;
     QTest::newRow("non-ASCII") << "Lösung β₂ 溶液"
                                << "home/mol/Lösung β₂ 溶液" << true << false;
 }
@@ -248,8 +247,13 @@ void TestBadInput::oddJobNames()
     if (runs) {
         QCOMPARE(rows(f->ui.listWidget_2), QStringList{jobName});
         WAIT_UNTIL_NO_JOB_IS_LISTED();
-        QCOMPARE(QString::fromUtf8(output->text()),
-                 launchLine(command) + '\n' + emitted(jobName) + '\n' + received(jobName) + '\n');
+        // A line break inside a printed line is written as \\n: each message stays one line.
+        const auto printed = [](QString text) {
+            return text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        };
+        QCOMPARE(QString::fromUtf8(output->text()), printed(launchLine(command)) + '\n' +
+                                                        printed(emitted(jobName)) + '\n' +
+                                                        printed(received(jobName)) + '\n');
         QCOMPARE(readFile(folder + QStringLiteral("/args.txt")),
                  QByteArray("--gfn\n2\nwater.xyz\n"));
         QCOMPARE(readFile(folder + '/' + jobName + QStringLiteral(".out")),
@@ -266,11 +270,7 @@ void TestBadInput::oddJobNames()
     }
     QCOMPARE(readFile(structure), structureBytes);
     QCOMPARE(modeBits(structure), structureMode);
-    const bool lineFeed = jobName.contains(QLatin1Char('\n'));
-    checkAftermath(folder, !lineFeed);
-    if (lineFeed)
-        QSKIP("known fault: a line feed in the job name splits the printed launch command "
-              "and the job_finished lines over two lines");
+    checkAftermath(folder, true);
 }
 
 void TestBadInput::structuresThatAreNotStructures_data()
@@ -293,9 +293,8 @@ void TestBadInput::structuresThatAreNotStructures()
     if (kind == QLatin1String("empty")) {
         QVERIFY(writeFile(path, QByteArray()));
     } else if (kind == QLatin1String("binary")) {
-        QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") +
-                                QStringLiteral("/garbage.bin"),
-                            path));
+        QVERIFY(QFile::copy(
+            qEnvironmentVariable("TOVALIN_TEST_DATA") + QStringLiteral("/garbage.bin"), path));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(path));
     } else if (kind == QLatin1String("deleted")) {
@@ -327,14 +326,14 @@ void TestBadInput::structuresThatAreNotStructures()
         QVERIFY2(printed.first().startsWith(prefix), qPrintable(printed.first()));
         QVERIFY(printed.first().size() > prefix.size());
     } else if (kind == QLatin1String("deleted")) {
-        QCOMPARE(printed, QStringList{QStringLiteral(
-                              "Error: could not copy %1 to %2: No such file or directory")
-                                          .arg(path, copy)});
+        QCOMPARE(
+            printed,
+            QStringList{QStringLiteral("Error: could not copy %1 to %2: No such file or directory")
+                            .arg(path, copy)});
     } else if (refused) {
-        QCOMPARE(printed,
-                 QStringList{QStringLiteral("Error: could not create the job folder %1: "
-                                            "Permission denied")
-                                 .arg(jobFolder)});
+        QCOMPARE(printed, QStringList{QStringLiteral("Error: could not create the job folder %1: "
+                                                     "Permission denied")
+                                          .arg(jobFolder)});
     } else {
         QCOMPARE(rows(f->ui.listWidget_2), QStringList{"job_1"});
         WAIT_UNTIL_NO_JOB_IS_LISTED();
@@ -425,9 +424,9 @@ void TestBadInput::brokenSettingsFile()
     start();
     QVERIFY(QFile::remove(QStringLiteral("settings.ini")));
     if (kind == QLatin1String("garbage"))
-        QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") +
-                                QStringLiteral("/garbage.bin"),
-                            QStringLiteral("settings.ini")));
+        QVERIFY(
+            QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QStringLiteral("/garbage.bin"),
+                        QStringLiteral("settings.ini")));
     else
         QVERIFY(QDir().mkdir(QStringLiteral("settings.ini")));
 
@@ -482,8 +481,8 @@ void TestBadInput::diskIndicatorOnAVanishedFolder()
     const QStringList printed = lines(output->text());
     QVERIFY(!printed.isEmpty());
     for (const QString &line : printed)
-        QCOMPARE(line,
-                 QStringLiteral("Error accessing disk usage information: No such file or directory"));
+        QCOMPARE(line, QStringLiteral(
+                           "Error accessing disk usage information: No such file or directory"));
     f->ui.lineEdit_2->clear();
     loadSettings();
     QVERIFY(f->ui.lineEdit_2->text().contains(QLatin1String("--gfn 2")));
