@@ -37,11 +37,6 @@ ShellType shellType(int multiplicity)
     return {openShellLabel, oddUnpairedCounts()};
 }
 
-QStringList unpairedElectronCounts(int multiplicity)
-{
-    return shellType(multiplicity).counts;
-}
-
 ChargeRefill chargeRefill(const QString &shellLabel, const QString &chargeText)
 {
     const bool evenCharge = chargeText.toInt() % 2 == 0;

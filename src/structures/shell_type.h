@@ -34,7 +34,6 @@ struct ShellType
 // Multiplicity 1 is a closed shell with the even counts; any other number (2 and 3
 // alike, and numbers Open Babel should never give) is an open shell with the odd ones.
 ShellType shellType(int multiplicity);
-QStringList unpairedElectronCounts(int multiplicity);
 
 struct ChargeRefill
 {
