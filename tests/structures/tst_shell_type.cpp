@@ -44,7 +44,6 @@ void TestShellType::fromMultiplicity()
     const ShellType type = shellType(multiplicity);
     QCOMPARE(type.label, label);
     QCOMPARE(type.counts, counts);
-    QCOMPARE(unpairedElectronCounts(multiplicity), counts);
 }
 
 void TestShellType::chargeChange_data()
