@@ -25,6 +25,18 @@
 
 namespace jobtest {
 
+// The two lines a job's end prints: its watcher's, then the window's on receiving it.
+inline QString emitted(const QString &job)
+{
+    return QStringLiteral("Emitting job_finished signal for ") + job;
+}
+
+inline QString received(const QString &job)
+{
+    return QStringLiteral("Received job_finished signal for ") + job;
+}
+
+
 inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -264,3 +276,7 @@ private:
 };
 
 } // namespace jobtest
+
+// Each watcher's report arrives a moment after its job's shell has ended.
+#define WAIT_UNTIL_NO_JOB_IS_LISTED()                                                              \
+    QTRY_COMPARE_WITH_TIMEOUT(f->ui.listWidget_2->count(), 0, 10000)

@@ -23,21 +23,8 @@ const QByteArray recorder = "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > a
                             "echo stand-in output\n"
                             "while [ -e \"$(dirname \"$0\")/hold\" ]; do sleep 0.05; done\n";
 
-QString emitted(const QString &job)
-{
-    return QStringLiteral("Emitting job_finished signal for ") + job;
-}
-
-QString received(const QString &job)
-{
-    return QStringLiteral("Received job_finished signal for ") + job;
-}
-
 } // namespace
 
-// Each watcher's report arrives a moment after its job's shell has ended.
-#define WAIT_UNTIL_NO_JOB_IS_LISTED()                                                              \
-    QTRY_COMPARE_WITH_TIMEOUT(f->ui.listWidget_2->count(), 0, 10000)
 
 class TestLaunch : public WindowTest
 {

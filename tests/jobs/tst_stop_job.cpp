@@ -27,16 +27,6 @@ const QByteArray windingDown = "echo $$ >> xtb.pids\n"
                                "trap 'sleep 0.3; exit 0' TERM\n"
                                "while [ ! -e release ]; do sleep 0.05; done\n";
 
-QString emitted(const QString &job)
-{
-    return QStringLiteral("Emitting job_finished signal for ") + job;
-}
-
-QString received(const QString &job)
-{
-    return QStringLiteral("Received job_finished signal for ") + job;
-}
-
 // The signals pending for the whole process, from a "ShdPnd:" line of
 // /proc/<pid>/status among the lines given.
 quint64 sharedPending(const QByteArray &statusLines)

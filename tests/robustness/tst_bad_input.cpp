@@ -54,20 +54,8 @@ Snapshot snapshotOf(const QString &root)
     return snapshot;
 }
 
-QString emitted(const QString &job)
-{
-    return QStringLiteral("Emitting job_finished signal for ") + job;
-}
-
-QString received(const QString &job)
-{
-    return QStringLiteral("Received job_finished signal for ") + job;
-}
-
 } // namespace
 
-#define WAIT_UNTIL_NO_JOB_IS_LISTED()                                                              \
-    QTRY_COMPARE_WITH_TIMEOUT(f->ui.listWidget_2->count(), 0, 10000)
 
 class TestBadInput : public WindowTest
 {
