@@ -194,13 +194,10 @@ void TestMainWindow::widgetsSitWhereTheTableSays()
     QFETCH(QString, className);
     QFETCH(QString, parentName);
     QFETCH(QRect, geometry);
-    const QString name = QString::fromLatin1(QTest::currentDataTag());
-    const auto found = f->window.findChildren<QWidget *>(name);
-    QCOMPARE(found.size(), 1);
-    QWidget *widget = found.first();
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-    QCOMPARE(widget->parentWidget()->objectName(), parentName);
-    QCOMPARE(widget->geometry(), geometry);
+    QWidget *widget = placedWidget(f->window, QString::fromLatin1(QTest::currentDataTag()),
+                                   className, parentName, geometry);
+    if (!widget)
+        return;
     QVERIFY(widget->isVisible());
 }
 

@@ -36,7 +36,6 @@ inline QString received(const QString &job)
     return QStringLiteral("Received job_finished signal for ") + job;
 }
 
-
 inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -94,6 +93,19 @@ inline void pickStructure(MainWindowFixture &f, const QString &path)
 }
 
 // Every file and folder below the folder, as paths relative to it.
+// Copies the water fixture to <folder>/mol/water.xyz and selects it as a user does.
+// False when the copy fails.
+inline bool selectWaterIn(MainWindowFixture &f, const QString &folder)
+{
+    const QString structure = folder + QStringLiteral("/mol/water.xyz");
+    if (!QDir(folder).mkpath(QStringLiteral("mol")) ||
+        !QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QStringLiteral("/water.xyz"),
+                     structure))
+        return false;
+    pickStructure(f, structure);
+    return true;
+}
+
 inline QStringList treeOf(const QString &folder)
 {
     QStringList found;
@@ -248,7 +260,7 @@ inline void reapChildren()
 // and the stand-ins say there.
 class StderrCapture
 {
-public:
+  public:
     StderrCapture() : fileName(dir.filePath(QStringLiteral("stderr")))
     {
         std::fflush(stderr);
@@ -269,7 +281,7 @@ public:
 
     QByteArray text() const { return readFile(fileName); }
 
-private:
+  private:
     QTemporaryDir dir;
     QString fileName;
     int savedFd = -1;

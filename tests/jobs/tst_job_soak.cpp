@@ -50,11 +50,7 @@ void TestJobSoak::fiftyJobsComeAndGo()
     QVERIFY(writeStandIn(xtbFolder, randomSleeper));
     QVERIFY(writeFile(QStringLiteral("settings.ini"),
                       "[General]\nxtb_path=" + QFile::encodeName(xtbFolder) + "\n"));
-    QVERIFY(QDir().mkdir(QStringLiteral("mol")));
-    const QString structure = workingDir->path() + QStringLiteral("/mol/water.xyz");
-    QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QStringLiteral("/water.xyz"),
-                        structure));
-    pickStructure(*f, structure);
+    QVERIFY(selectWaterIn(*f, workingDir->path()));
 
     const int threadsBefore = threadCount();
     constexpr int jobs = 50;

@@ -49,11 +49,7 @@ void TestRealXtbJob::optimizationOfWaterRunsToItsEnd()
 {
     f->dialogs.nextFolders << QStringLiteral("/usr/bin");
     f->ui.actionDefine_xtb_path->trigger();
-    QVERIFY(QDir().mkdir(QStringLiteral("mol")));
-    const QString structure = workingDir->path() + QStringLiteral("/mol/water.xyz");
-    QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QStringLiteral("/water.xyz"),
-                        structure));
-    pickStructure(*f, structure);
+    QVERIFY(selectWaterIn(*f, workingDir->path()));
     f->ui.comboBox->setCurrentIndex(
         f->ui.comboBox->findText(QStringLiteral("Geometrical optimization")));
     QCOMPARE(f->ui.comboBox->currentText(), QStringLiteral("Geometrical optimization"));
@@ -79,7 +75,8 @@ void TestRealXtbJob::optimizationOfWaterRunsToItsEnd()
     QVERIFY(reportBytes.contains("* finished run on"));
     QVERIFY2(errors->text().contains("normal termination of xtb"), errors->text().constData());
     QVERIFY(QFileInfo(jobFolder + QStringLiteral("/xtbopt.xyz")).isFile());
-    QCOMPARE(readFile(jobFolder + QStringLiteral("/water.xyz")), readFile(structure));
+    QCOMPARE(readFile(jobFolder + QStringLiteral("/water.xyz")),
+             readFile(workingDir->path() + QStringLiteral("/mol/water.xyz")));
 
     // The pane, refreshed every second, ends up with the whole report.
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -93,11 +90,7 @@ void TestRealXtbJob::stopEndsARunningDynamics()
 {
     f->dialogs.nextFolders << QStringLiteral("/usr/bin");
     f->ui.actionDefine_xtb_path->trigger();
-    QVERIFY(QDir().mkdir(QStringLiteral("mol")));
-    const QString structure = workingDir->path() + QStringLiteral("/mol/water.xyz");
-    QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QStringLiteral("/water.xyz"),
-                        structure));
-    pickStructure(*f, structure);
+    QVERIFY(selectWaterIn(*f, workingDir->path()));
     f->ui.comboBox->setCurrentIndex(f->ui.comboBox->findText(QStringLiteral("MD simulation")));
     f->ui.lineEdit->setText(QStringLiteral("md"));
     QTest::mouseClick(f->ui.pushButton_2, Qt::LeftButton);

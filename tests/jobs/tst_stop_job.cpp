@@ -91,11 +91,7 @@ void TestStopJob::init()
 {
     openWindow();
     errors = std::make_unique<StderrCapture>();
-    QVERIFY(QDir().mkdir(QStringLiteral("mol")));
-    const QString structure = workingDir->path() + QStringLiteral("/mol/water.xyz");
-    QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QStringLiteral("/water.xyz"),
-                        structure));
-    pickStructure(*f, structure);
+    QVERIFY(selectWaterIn(*f, workingDir->path()));
 }
 
 void TestStopJob::cleanup()

@@ -184,13 +184,10 @@ void TestSettingsTabs::controlsStartAsTabled()
     QFETCH(QStringList, items);
     QFETCH(bool, selfEnabled);
 
-    const QString name = QString::fromLatin1(QTest::currentDataTag());
-    const auto found = f->window.findChildren<QWidget *>(name);
-    QCOMPARE(found.size(), 1);
-    QWidget *widget = found.first();
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-    QCOMPARE(widget->parentWidget()->objectName(), parentName);
-    QCOMPARE(widget->geometry(), geometry);
+    QWidget *widget = placedWidget(f->window, QString::fromLatin1(QTest::currentDataTag()),
+                                   className, parentName, geometry);
+    if (!widget)
+        return;
     QCOMPARE(!widget->testAttribute(Qt::WA_ForceDisabled), selfEnabled);
 
     if (auto *label = qobject_cast<QLabel *>(widget)) {

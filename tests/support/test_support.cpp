@@ -21,7 +21,8 @@ StdoutCapture::StdoutCapture() : fileName(dir.filePath(QStringLiteral("stdout"))
 {
     std::fflush(stdout);
     savedFd = dup(STDOUT_FILENO);
-    const int fd = open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fd =
+        open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, STDOUT_FILENO);
     close(fd);
 }
@@ -78,6 +79,19 @@ MainWindowFixture::MainWindowFixture(Indicators indicators)
     ui.dialogs = &dialogs;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+QWidget *placedWidget(const QMainWindow &window, const QString &name, const QString &className,
+                      const QString &parentName, const QRect &geometry)
+{
+    const auto found = window.findChildren<QWidget *>(name);
+    [&] {
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(QString::fromLatin1(found.first()->metaObject()->className()), className);
+        QCOMPARE(found.first()->parentWidget()->objectName(), parentName);
+        QCOMPARE(found.first()->geometry(), geometry);
+    }();
+    return QTest::currentTestFailed() ? nullptr : found.first();
 }
 
 void clickItem(QListWidget *list, QListWidgetItem *item)

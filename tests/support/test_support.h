@@ -82,6 +82,11 @@ struct MainWindowFixture
     explicit MainWindowFixture(Indicators indicators = Indicators::Still);
 };
 
+// The one widget of that object name, after checking its class, parent and geometry;
+// null when a check failed (the test has then failed).
+QWidget *placedWidget(const QMainWindow &window, const QString &name, const QString &className,
+                      const QString &parentName, const QRect &geometry);
+
 // Clicks an item of a list with the mouse, as a user does.
 void clickItem(QListWidget *list, QListWidgetItem *item);
 
