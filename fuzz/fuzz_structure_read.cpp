@@ -1,10 +1,10 @@
 // Fuzz target for reading a structure file: the bytes are written to one file
-// (the same path for the whole process) and read as the window does when a
-// structure is clicked, through spinMultiplicity() and shellType().
+// (the same path for the whole process) and read as the structure reader program
+// does for a structure click, through openBabelMultiplicity(), then passed to
+// shellType() as the window does with the number the reader prints.
 
+#include "structures/open_babel_multiplicity.h"
 #include "structures/shell_type.h"
-
-#include <QString>
 
 #include <cstdint>
 #include <cstdio>
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (std::fclose(file) != 0)
         std::abort();
 
-    const int multiplicity = spinMultiplicity(QString::fromStdString(structurePath));
+    const int multiplicity = openBabelMultiplicity(structurePath);
     // Open Babel is not instrumented, so libFuzzer sees none of its branches; a
     // branch per reported multiplicity at least tells it apart inputs that end
     // differently.

@@ -4,6 +4,7 @@
 #include "app/ui_mainwindow.h"
 #include "common/line_printer.h"
 #include "shell_type.h"
+#include "structure_reader.h"
 
 int Ui_MainWindow::get_multiplicity(const QString &path)
 {

@@ -1,12 +1,6 @@
 #include "shell_type.h"
 
-#include <QFile>
-
-#include <openbabel/mol.h>
-#include <openbabel/obconversion.h>
-
 #include <iterator>
-#include <string>
 
 QStringList evenUnpairedCounts()
 {
@@ -17,17 +11,6 @@ QStringList evenUnpairedCounts()
 QStringList oddUnpairedCounts()
 {
     return {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7")};
-}
-
-int spinMultiplicity(const QString &path)
-{
-    OpenBabel::OBConversion conv;
-    OpenBabel::OBMol mol;
-    // Only the input side matters: nothing is ever written.
-    conv.SetInAndOutFormats("xyz", "mol");
-    const std::string fileName = QFile::encodeName(path).toStdString();
-    conv.ReadFile(&mol, fileName);
-    return static_cast<int>(mol.GetTotalSpinMultiplicity());
 }
 
 ShellType shellType(int multiplicity)

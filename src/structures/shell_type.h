@@ -1,6 +1,6 @@
-// Shell type of a structure and the unpaired-electron counts offered for it: the
-// spin multiplicity comes from Open Babel, everything else is plain text logic for
-// the "General settings" handlers.
+// Shell type of a structure and the unpaired-electron counts offered for it, from
+// the spin multiplicity Open Babel reports (see structure_reader.h): plain text
+// logic for the "General settings" handlers.
 #pragma once
 
 #include <QString>
@@ -16,14 +16,6 @@ inline const QString openShellLabel = QStringLiteral("Open Shell");
 // "0" "2" "4" "6" "8" and "1" "3" "5" "7".
 QStringList evenUnpairedCounts();
 QStringList oddUnpairedCounts();
-
-// The total spin multiplicity Open Babel reports for the molecule after reading the
-// file with its XYZ reader, whatever the file is called (a "coord" file included).
-// Whether the read succeeded is not looked at: an unreadable file gives whatever
-// Open Babel reports for what it has read so far (nothing at all: 1). Open Babel
-// writes its own warnings to standard error. GUI thread only: Open Babel loads its
-// format plugins on first use.
-int spinMultiplicity(const QString &path);
 
 struct ShellType
 {

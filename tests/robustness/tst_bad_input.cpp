@@ -67,6 +67,7 @@ class TestBadInput : public WindowTest
     void oddJobNames();
     void structuresThatAreNotStructures_data();
     void structuresThatAreNotStructures();
+    void structureOpenBabelCannotFinish();
     void wrongXtbFolder_data();
     void wrongXtbFolder();
     void brokenSettingsFile_data();
@@ -341,6 +342,43 @@ void TestBadInput::structuresThatAreNotStructures()
     } else {
         before.remove(QDir(cwd()).relativeFilePath(path)); // the user deleted it
     }
+    checkAftermath(jobFolder);
+}
+
+void TestBadInput::structureOpenBabelCannotFinish()
+{
+    start();
+    // First a radical, so that the shell type has something to change back from.
+    const QString data = qEnvironmentVariable("TOVALIN_TEST_DATA");
+    const QString radical = inMol(QStringLiteral("methyl.xyz"));
+    QVERIFY(QFile::copy(data + QStringLiteral("/methyl.xyz"), radical));
+    pickStructure(*f, radical);
+    QCOMPARE(f->ui.label_55->text(), QStringLiteral("Open Shell"));
+
+    // 800 carbon atoms in a 2.5 Å cube: Open Babel's bond perception runs for minutes.
+    const QString crowded = inMol(QStringLiteral("crowded.xyz"));
+    QVERIFY(QFile::copy(data + QStringLiteral("/fuzz-findings/hang-connect-the-dots-dense-800.xyz"),
+                        crowded));
+    prepare(crowded, QStringLiteral("job_1"));
+    QCOMPARE(lines(output->text()),
+             QStringList{QStringLiteral("Error: could not read structure %1: Open Babel did not "
+                                        "finish within 10 s")
+                             .arg(crowded)});
+    // Read as nothing: a closed shell, with the even counts.
+    QCOMPARE(f->ui.label_55->text(), QStringLiteral("Closed Shell"));
+    QCOMPARE(f->ui.comboBox_6->currentText(), QStringLiteral("0"));
+    QCOMPARE(f->ui.comboBox_6->count(), 5);
+    QCOMPARE(f->ui.label_57->text(), QStringLiteral("Singlet"));
+    QVERIFY(descendantsOf(::getpid()).empty());
+
+    // The structure still runs as a job.
+    const QString command = f->ui.lineEdit_2->text();
+    QVERIFY(command.contains(QLatin1String("crowded.xyz")));
+    run();
+    WAIT_UNTIL_NO_JOB_IS_LISTED();
+    const QString jobFolder = inMol(QStringLiteral("job_1"));
+    QCOMPARE(readFile(jobFolder + QStringLiteral("/crowded.xyz")), structureBytes);
+    QCOMPARE(readFile(crowded), structureBytes);
     checkAftermath(jobFolder);
 }
 

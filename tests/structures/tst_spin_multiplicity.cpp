@@ -1,4 +1,4 @@
-#include "structures/shell_type.h"
+#include "structures/structure_reader.h"
 
 #include <QtTest>
 

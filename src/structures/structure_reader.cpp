@@ -1,0 +1,170 @@
+#include "structure_reader.h"
+
+#include "common/line_printer.h"
+#include "jobs/pidfd.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Both ends close on exec and are closed by the destructor unless taken. The read
+// end does not block: what the reader printed is read after it has ended, and a
+// process it left behind may still hold the write end.
+struct Pipe
+{
+    int ends[2] = {-1, -1};
+    int error = 0;
+    Pipe()
+    {
+        if (::pipe2(ends, O_CLOEXEC) != 0 || ::fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0)
+            error = errno;
+    }
+    ~Pipe()
+    {
+        closeEnd(0);
+        closeEnd(1);
+    }
+    void closeEnd(int end)
+    {
+        if (ends[end] >= 0)
+            ::close(ends[end]);
+        ends[end] = -1;
+    }
+    Pipe(const Pipe &) = delete;
+    Pipe &operator=(const Pipe &) = delete;
+};
+
+// Waits until the process held by the pidfd has ended, at most the limit. poll is
+// restarted after a signal with what is left of the limit.
+bool waitForEnd(const PidFd &process, std::chrono::milliseconds limit)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + limit;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd entry{process.descriptor(), POLLIN, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::max<long long>(0, left.count())));
+        if (ready == 1)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+int reap(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+QString readAll(int descriptor)
+{
+    QByteArray output;
+    char buffer[256];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got > 0)
+            output.append(buffer, static_cast<int>(got));
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    return QString::fromLatin1(output);
+}
+
+} // namespace
+
+QString structureReaderProgram()
+{
+    const QString name = QStringLiteral("tovalin-structure-reader");
+    const QString beside =
+        QFileInfo(QFile::decodeName("/proc/self/exe")).canonicalPath() + '/' + name;
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStringLiteral(TOVALIN_BUILD_STRUCTURE_READER);
+}
+
+std::variant<int, QString> readMultiplicity(const QString &readerProgram, const QString &path,
+                                            std::chrono::milliseconds limit)
+{
+    Pipe output;
+    if (output.error != 0)
+        return QStringLiteral("no pipe for the structure reader: ") + systemReason(output.error);
+
+    const QByteArray program = QFile::encodeName(readerProgram);
+    const QByteArray file = QFile::encodeName(path);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output.ends[1], 1);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(file.constData()),
+                    nullptr};
+    pid_t pid = 0;
+    const int spawnError = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawnError != 0)
+        return QStringLiteral("the structure reader %1 could not be started: %2")
+            .arg(readerProgram, systemReason(spawnError));
+    output.closeEnd(1);
+
+    // The reader is our child: until it is reaped its id cannot name another process.
+    const PidFd reader = PidFd::open(pid);
+    const int watchError = reader.isValid() ? 0 : errno;
+    if (watchError != 0 || !waitForEnd(reader, limit)) {
+        ::kill(pid, SIGKILL);
+        reap(pid);
+        if (watchError != 0)
+            return QStringLiteral("the structure reader could not be watched: ")
+                + systemReason(watchError);
+        return QStringLiteral("Open Babel did not finish within %1 s")
+            .arg(std::chrono::duration<double>(limit).count());
+    }
+    const int status = reap(pid);
+    if (WIFSIGNALED(status))
+        return QStringLiteral("the structure reader ended with signal %1 (%2)")
+            .arg(WTERMSIG(status))
+            .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
+    if (WEXITSTATUS(status) != 0)
+        return QStringLiteral("the structure reader ended with exit status %1")
+            .arg(WEXITSTATUS(status));
+
+    const QString printed = readAll(output.ends[0]);
+    bool isNumber = false;
+    const int multiplicity = printed.trimmed().toInt(&isNumber);
+    if (!isNumber || !printed.endsWith('\n'))
+        return QStringLiteral("the structure reader printed no multiplicity");
+    return multiplicity;
+}
+
+int spinMultiplicity(const QString &path)
+{
+    const std::variant<int, QString> read =
+        readMultiplicity(structureReaderProgram(), path, structureReadTimeLimit);
+    if (const int *multiplicity = std::get_if<int>(&read))
+        return *multiplicity;
+    printLine(QStringLiteral("Error: could not read structure %1: %2")
+                  .arg(path, std::get<QString>(read)));
+    return emptyMoleculeMultiplicity;
+}

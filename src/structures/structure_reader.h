@@ -1,0 +1,37 @@
+// Running the structure reader program on one file, with a time limit. The window
+// never reads a structure itself: a file Open Babel hangs or crashes on then ends
+// only the reader.
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <variant>
+
+// How long a structure click waits for Open Babel. A structure of 100,000 atoms
+// takes about a second; hundreds of atoms crowded into a few cubic ångström take
+// Open Babel minutes.
+inline constexpr std::chrono::milliseconds structureReadTimeLimit{10000};
+
+// The reader program: tovalin-structure-reader beside the running program, or, when
+// there is none (test programs live in other folders), the one of this build.
+QString structureReaderProgram();
+
+// What Open Babel reports for a molecule it has read nothing of.
+inline constexpr int emptyMoleculeMultiplicity = 1;
+
+// The total spin multiplicity Open Babel reports for the molecule after reading the
+// file with its XYZ reader, whatever the file is called (a "coord" file included),
+// asked of the structure reader program. Whether the read succeeded is not looked
+// at: an unreadable file gives whatever Open Babel reports for what it has read so
+// far (nothing at all: 1), and Open Babel writes its own warnings to standard error.
+// A reader that crashes, or is stopped after structureReadTimeLimit, counts as a
+// read of nothing: one line says why, and the result is 1.
+int spinMultiplicity(const QString &path);
+
+// Runs the reader program on the file (no shell: the path is its one argument) and
+// waits at most the limit. The multiplicity it prints, or why there is none: the
+// reader could not be started, was stopped at the limit, died of a signal, failed,
+// or printed no number. A reader still running at the limit is killed and reaped.
+std::variant<int, QString> readMultiplicity(const QString &readerProgram, const QString &path,
+                                            std::chrono::milliseconds limit);
