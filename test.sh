@@ -1,12 +1,61 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything in build/ and runs every test.
-# Exits non-zero when any step or test fails.
+# Installs what is missing, builds the program and its tests and runs every test,
+# three times over the same sources:
+#   build/       the plain Release build: the whole suite;
+#   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite;
+#   build-tsan/  ThreadSanitizer: the job tests (watcher threads, queued signals, stop).
+# Any failing test or sanitizer report fails the run (non-zero exit).
+#
+#   ./test.sh          everything
+#   ./test.sh --plain  the plain build and suite only (a few minutes less)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$root/scripts/packages.sh"
 
+plain_only=false
+case "${1:-}" in
+"") ;;
+--plain) plain_only=true ;;
+*)
+    echo "usage: ./test.sh [--plain]" >&2
+    exit 2
+    ;;
+esac
+
 "$root/scripts/ensure_packages.sh" "${program_packages[@]}" "${test_packages[@]}"
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "plain build and suite (build/)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" -j "$(nproc)"
-cd "$root/build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+cmake --build "$root/build" -j "$jobs"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+$plain_only && exit 0
+
+# The sanitizer builds: light optimisation, line tables for the reports.
+sanitized() {
+    local folder=$1 sanitizers=$2
+    cmake -S "$root" -B "$root/$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DTOVALIN_SANITIZE=$sanitizers" >/dev/null
+}
+
+step "AddressSanitizer and UndefinedBehaviorSanitizer build and suite (build-asan/)"
+sanitized build-asan address,undefined
+cmake --build "$root/build-asan" -j "$jobs"
+# Allocation stacks are unwound the slow way, deep enough to see which library an
+# allocation came from: the suppressions name Qt's platform plugin, which is built
+# without frame pointers.
+(cd "$root/build-asan" &&
+    ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=5 \
+    LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --output-on-failure -j "$jobs")
+
+step "ThreadSanitizer build and job tests (build-tsan/)"
+sanitized build-tsan thread
+cmake --build "$root/build-tsan" -j "$jobs" --target job_tests
+(cd "$root/build-tsan" &&
+    TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/sanitizers/tsan.supp" \
+    ctest --output-on-failure -j "$jobs" -L jobs)

@@ -25,7 +25,6 @@
 #include <memory>
 #include <vector>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -166,16 +165,6 @@ void TestXtbAcceptsCommands::initTestCase()
     // xtb leaves files where it runs: the test works in a folder of its own.
     QVERIFY(workingDir.isValid());
     QVERIFY(QDir::setCurrent(workingDir.path()));
-    // When GFN0-xTB asks for garbage amounts of memory it sometimes gets them and
-    // then runs for minutes; capped, it stops at once with "Cannot allocate memory".
-    // xtb inherits the cap; a tiny molecule needs a small part of it.
-    rlimit addressSpace{};
-    QCOMPARE(getrlimit(RLIMIT_AS, &addressSpace), 0);
-    const rlim_t cap = rlim_t(1) << 30;
-    if (addressSpace.rlim_cur == RLIM_INFINITY || addressSpace.rlim_cur > cap) {
-        addressSpace.rlim_cur = cap;
-        QCOMPARE(setrlimit(RLIMIT_AS, &addressSpace), 0);
-    }
     xtbFolder = QDir(workingDir.path()).filePath(QStringLiteral("xtb's folder"));
     QVERIFY(QDir().mkpath(xtbFolder));
     QVERIFY(QFile::link(installedXtb, QDir(xtbFolder).filePath(QStringLiteral("xtb"))));
@@ -479,7 +468,13 @@ void TestXtbAcceptsCommands::start(Job &job)
     job.process = std::make_unique<QProcess>();
     job.process->setWorkingDirectory(job.folder);
     job.process->setProcessEnvironment(environment);
-    job.process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), job.commandLine});
+    // When GFN0-xTB asks for garbage amounts of memory it sometimes gets them and
+    // then runs for minutes; capped, it stops at once with "Cannot allocate memory".
+    // The shell caps itself, and so xtb, before it runs the command line; a tiny
+    // molecule needs a small part of 1 GiB. (The test itself is not capped: a
+    // sanitizer build reserves terabytes of address space.)
+    job.process->start(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), "ulimit -v 1048576 || exit 125\n" + job.commandLine});
 }
 
 XtbRun TestXtbAcceptsCommands::finish(Job &job)
