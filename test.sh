@@ -34,27 +34,27 @@ cmake --build "$root/build" -j "$jobs"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 $plain_only && exit 0
 
-# The sanitizer builds: light optimisation, line tables for the reports.
+# A sanitizer build with line tables for the reports: sanitized <folder>
+# <sanitizers> <optimisation>. The address build is not optimised, which halves its
+# compile time; ThreadSanitizer wants -O1 to run at a fair speed.
 sanitized() {
-    local folder=$1 sanitizers=$2
+    local folder=$1 sanitizers=$2 optimisation=$3
     cmake -S "$root" -B "$root/$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DTOVALIN_SANITIZE=$sanitizers" >/dev/null
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimisation -g1" "-DTOVALIN_SANITIZE=$sanitizers" \
+        >/dev/null
 }
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer build and suite (build-asan/)"
-sanitized build-asan address,undefined
+sanitized build-asan address,undefined -O0
 cmake --build "$root/build-asan" -j "$jobs"
-# Allocation stacks are unwound the slow way, deep enough to see which library an
-# allocation came from: the suppressions name Qt's platform plugin, which is built
-# without frame pointers.
 (cd "$root/build-asan" &&
-    ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=5 \
+    ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -j "$jobs")
 
 step "ThreadSanitizer build and job tests (build-tsan/)"
-sanitized build-tsan thread
+sanitized build-tsan thread -O1
 cmake --build "$root/build-tsan" -j "$jobs" --target job_tests
 (cd "$root/build-tsan" &&
     TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/sanitizers/tsan.supp" \

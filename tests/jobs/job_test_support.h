@@ -92,7 +92,6 @@ inline void pickStructure(MainWindowFixture &f, const QString &path)
     clickItem(f.ui.listWidget, f.ui.listWidget->item(f.ui.listWidget->count() - 1));
 }
 
-// Every file and folder below the folder, as paths relative to it.
 // Copies the water fixture to <folder>/mol/water.xyz and selects it as a user does.
 // False when the copy fails.
 inline bool selectWaterIn(MainWindowFixture &f, const QString &folder)
@@ -106,6 +105,7 @@ inline bool selectWaterIn(MainWindowFixture &f, const QString &folder)
     return true;
 }
 
+// Every file and folder below the folder, as paths relative to it.
 inline QStringList treeOf(const QString &folder)
 {
     QStringList found;
