@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QtTest>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace jobtest;
@@ -32,6 +34,32 @@ struct Entry
 };
 
 using Snapshot = QMap<QString, Entry>;
+
+// Root passes every permission check on files and folders. While this lives, the
+// calling thread (the GUI thread, where the handlers run) is held to them as any
+// user is: it gives up the capabilities that override them and takes them back at
+// the end. Programs it starts are not held: a root process regains them at exec.
+class PermissionChecks
+{
+  public:
+    PermissionChecks() { change(false); }
+    ~PermissionChecks() { change(true); }
+    PermissionChecks(const PermissionChecks &) = delete;
+    PermissionChecks &operator=(const PermissionChecks &) = delete;
+
+  private:
+    static void change(bool overridden)
+    {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            return;
+        const __u32 overriding = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+        data[0].effective = overridden ? data[0].effective | (overriding & data[0].permitted)
+                                       : data[0].effective & ~overriding;
+        ::syscall(SYS_capset, &header, data);
+    }
+};
 
 Snapshot snapshotOf(const QString &root)
 {
@@ -270,6 +298,7 @@ void TestBadInput::structuresThatAreNotStructures_data()
     QTest::newRow("folder") << "folder";
     QTest::newRow("deleted after loading") << "deleted";
     QTest::newRow("in a read-only folder") << "read-only";
+    QTest::newRow("unreadable (mode 000)") << "unreadable";
     QTest::newRow("command substitution in its name") << "$(touch pwned).xyz";
     QTest::newRow("back quotes in its name") << "`touch pwned`.xyz";
 }
@@ -291,6 +320,9 @@ void TestBadInput::structuresThatAreNotStructures()
     } else if (kind.endsWith(QLatin1String(".xyz"))) {
         path = inMol(kind);
         QVERIFY(QFile::copy(structure, path));
+    } else if (kind == QLatin1String("unreadable")) {
+        QVERIFY(QFile::copy(structure, path));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
     } else {
         QVERIFY(QDir().mkpath(cwd() + QStringLiteral("/home/locked")));
         path = cwd() + QStringLiteral("/home/locked/water.xyz");
@@ -304,10 +336,11 @@ void TestBadInput::structuresThatAreNotStructures()
     const QString copy = jobFolder + '/' + QFileInfo(path).fileName();
     if (kind == QLatin1String("deleted"))
         QVERIFY(QFile::remove(path));
-    run();
+    {
+        const PermissionChecks asAnyUser;
+        run();
+    }
 
-    // Root writes into a read-only folder all the same; anybody else is refused.
-    const bool refused = kind == QLatin1String("read-only") && ::geteuid() != 0;
     const QStringList printed = lines(output->text());
     if (kind == QLatin1String("folder")) {
         QCOMPARE(printed.size(), 1);
@@ -319,10 +352,15 @@ void TestBadInput::structuresThatAreNotStructures()
             printed,
             QStringList{QStringLiteral("Error: could not copy %1 to %2: No such file or directory")
                             .arg(path, copy)});
-    } else if (refused) {
+    } else if (kind == QLatin1String("read-only")) {
         QCOMPARE(printed, QStringList{QStringLiteral("Error: could not create the job folder %1: "
                                                      "Permission denied")
                                           .arg(jobFolder)});
+    } else if (kind == QLatin1String("unreadable")) {
+        QCOMPARE(
+            printed,
+            QStringList{
+                QStringLiteral("Error: could not copy %1 to %2: Permission denied").arg(path, copy)});
     } else {
         QCOMPARE(rows(f->ui.listWidget_2), QStringList{"job_1"});
         WAIT_UNTIL_NO_JOB_IS_LISTED();
@@ -442,6 +480,7 @@ void TestBadInput::brokenSettingsFile_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("garbage") << "garbage";
     QTest::newRow("a folder") << "folder";
+    QTest::newRow("unreadable (mode 000)") << "unreadable";
 }
 
 void TestBadInput::brokenSettingsFile()
@@ -453,12 +492,19 @@ void TestBadInput::brokenSettingsFile()
         QVERIFY(
             QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QStringLiteral("/garbage.bin"),
                         QStringLiteral("settings.ini")));
-    else
+    else if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(QStringLiteral("settings.ini")));
+    else
+        QVERIFY(writeFile(QStringLiteral("settings.ini"),
+                          "[General]\nxtb_path=" + QFile::encodeName(xtbFolder) + "\n") &&
+                ::chmod("settings.ini", 0) == 0);
 
     prepare(structure, QStringLiteral("job_1"));
     const QString jobFolder = inMol(QStringLiteral("job_1"));
-    run();
+    {
+        const PermissionChecks asAnyUser;
+        run();
+    }
     QCOMPARE(lines(output->text()), QStringList{"Error: xtb_path is not set in settings.ini"});
     QCOMPARE(treeOf(jobFolder), (QStringList{"input.inp", "water.xyz"}));
     QCOMPARE(rows(f->ui.listWidget_2), QStringList());
@@ -472,8 +518,6 @@ void TestBadInput::brokenSettingsFile()
 // so and still gives the command that reads the job's own copy.
 void TestBadInput::readOnlyWorkingDirectory()
 {
-    if (::geteuid() == 0)
-        QSKIP("runs as root, who writes into a read-only working directory all the same");
     start();
     prepare(structure, QStringLiteral("job_1"));
     f->ui.checkBox_19->setChecked(true); // ESP: a control input to save
@@ -481,7 +525,10 @@ void TestBadInput::readOnlyWorkingDirectory()
     const QByteArray printedBefore = output->text();
     unlockAfterwards = cwd();
     QVERIFY(::chmod(QFile::encodeName(cwd()).constData(), 0555) == 0);
-    loadSettings();
+    {
+        const PermissionChecks asAnyUser;
+        loadSettings();
+    }
     const QStringList printed = lines(output->text().mid(printedBefore.size()));
     QCOMPARE(printed.size(), 1);
     const QString prefix = QStringLiteral("Error: could not write input.inp: ");
