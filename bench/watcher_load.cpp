@@ -1,7 +1,7 @@
 // What watching and launching jobs costs:
 //   - CPU time of this process while 100 idle jobs (shells that became "sleep") are
 //     watched the way the window watches them (one WatcherThreads thread per job,
-//     waitForShellEnd), against the same jobs without watchers;
+//     reapChild), against the same jobs without watchers;
 //   - time from the call of startShell until the shell runs the job's command
 //     (the command's first write reaches a FIFO), against a bare posix_spawn of
 //     /bin/sh -c with the same command;
@@ -228,7 +228,7 @@ int main(int argc, char **argv)
         WatcherThreads watchers;
         for (const ShellProcess &shell : shells) {
             const pid_t pid = shell.pid;
-            watchers.start([pid] { waitForShellEnd(pid); });
+            watchers.start([pid] { reapChild(pid); });
         }
         std::this_thread::sleep_for(500ms);
         std::fprintf(stderr, "watchers: CPU over %lld s with %d watchers\n",

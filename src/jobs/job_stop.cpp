@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <poll.h>
 
 namespace {
 
@@ -14,29 +13,6 @@ StopOutcome failure(int error)
     if (error == EPERM)
         return {StopOutcome::AccessDenied, {}};
     return {StopOutcome::Failed, QString::fromLocal8Bit(std::strerror(error))};
-}
-
-// Waits until every process has ended or the time is up.
-void waitForAll(std::vector<const PidFd *> processes, std::chrono::milliseconds grace)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + grace;
-    while (!processes.empty()) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return;
-        std::vector<pollfd> entries;
-        for (const PidFd *process : processes)
-            entries.push_back({process->descriptor(), POLLIN, 0});
-        if (::poll(entries.data(), entries.size(), int(left.count())) < 0 && errno != EINTR)
-            return;
-        std::vector<const PidFd *> running;
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (!(entries[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                running.push_back(processes[i]);
-        processes.swap(running);
-    }
 }
 
 } // namespace
@@ -65,7 +41,7 @@ StopOutcome stopProcessTree(pid_t shellPid, const PidFd &shell, std::chrono::mil
     std::vector<const PidFd *> tree{&shell};
     for (const HeldProcess &process : descendants)
         tree.push_back(&process.pidfd);
-    waitForAll(tree, grace);
+    waitUntilEnded(tree, grace);
 
     for (const PidFd *process : tree) {
         if (process->hasEnded())

@@ -4,6 +4,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <vector>
+
 class PidFd
 {
   public:
@@ -30,3 +33,7 @@ class PidFd
     int release();
     int fd = -1;
 };
+
+// Waits until every process has ended or the time is up (poll is resumed after a
+// signal with what is left). True when all have ended.
+bool waitUntilEnded(std::vector<const PidFd *> processes, std::chrono::milliseconds limit);

@@ -3,9 +3,10 @@
 #include <cerrno>
 #include <sys/wait.h>
 
-void waitForShellEnd(pid_t shell)
+int reapChild(pid_t child)
 {
     int status = 0;
-    while (::waitpid(shell, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    return status;
 }

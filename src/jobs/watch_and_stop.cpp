@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 // reaches the GUI thread queued.
 void Ui_MainWindow::monitor_process(const QString &jobName, pid_t pid)
 {
-    waitForShellEnd(pid);
+    reapChild(pid);
     printLine(QStringLiteral("Emitting job_finished signal for ") + jobName);
     emit job_monitor->job_finished(jobName);
 }

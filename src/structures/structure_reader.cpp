@@ -2,17 +2,16 @@
 
 #include "common/line_printer.h"
 #include "jobs/pidfd.h"
+#include "jobs/shell_watch.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,32 +51,6 @@ struct Pipe
     Pipe(const Pipe &) = delete;
     Pipe &operator=(const Pipe &) = delete;
 };
-
-// Waits until the process held by the pidfd has ended, at most the limit. poll is
-// restarted after a signal with what is left of the limit.
-bool waitForEnd(const PidFd &process, std::chrono::milliseconds limit)
-{
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + limit;
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd entry{process.descriptor(), POLLIN, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::max<long long>(0, left.count())));
-        if (ready == 1)
-            return true;
-        if (ready == 0 || errno != EINTR)
-            return false;
-    }
-}
-
-int reap(pid_t pid)
-{
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
 
 QString readAll(int descriptor)
 {
@@ -132,16 +105,16 @@ std::variant<int, QString> readMultiplicity(const QString &readerProgram, const 
     // The reader is our child: until it is reaped its id cannot name another process.
     const PidFd reader = PidFd::open(pid);
     const int watchError = reader.isValid() ? 0 : errno;
-    if (watchError != 0 || !waitForEnd(reader, limit)) {
+    if (watchError != 0 || !waitUntilEnded({&reader}, limit)) {
         ::kill(pid, SIGKILL);
-        reap(pid);
+        reapChild(pid);
         if (watchError != 0)
             return QStringLiteral("the structure reader could not be watched: ")
                 + systemReason(watchError);
         return QStringLiteral("Open Babel did not finish within %1 s")
             .arg(std::chrono::duration<double>(limit).count());
     }
-    const int status = reap(pid);
+    const int status = reapChild(pid);
     if (WIFSIGNALED(status))
         return QStringLiteral("the structure reader ended with signal %1 (%2)")
             .arg(WTERMSIG(status))

@@ -154,7 +154,7 @@ void TestWatcherThreads::waitsUntilTheShellHasEnded()
     const auto seen = std::make_shared<Seen>();
     const QString done = folder->at(QStringLiteral("done"));
     std::thread watcher([seen, done, pid = shell.pid] {
-        waitForShellEnd(pid);
+        reapChild(pid);
         seen->doneWhenReturned = QFile::exists(done);
         seen->returned = true;
     });
@@ -205,7 +205,7 @@ void TestWatcherThreads::returnsForAnIdThatIsNoChild()
         pid = folder->pid(QStringLiteral("sleep.pid"));
     }
 
-    QVERIFY(returnsWithin([pid] { waitForShellEnd(pid); }, 10s));
+    QVERIFY(returnsWithin([pid] { reapChild(pid); }, 10s));
 }
 
 void TestWatcherThreads::runsEachBodyOnItsOwnThread()
@@ -254,7 +254,7 @@ void TestWatcherThreads::joinAllWaitsForEveryWatcher()
         returned.push_back(std::make_unique<std::atomic<bool>>(false));
         std::atomic<bool> *flag = returned.back().get();
         watchers.start([pid, flag] {
-            waitForShellEnd(pid);
+            reapChild(pid);
             *flag = true;
         });
     }
