@@ -2,9 +2,10 @@
 
 #include "process_tree.h"
 
+#include "common/system_error.h"
+
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 namespace {
 
@@ -12,7 +13,7 @@ StopOutcome failure(int error)
 {
     if (error == EPERM)
         return {StopOutcome::AccessDenied, {}};
-    return {StopOutcome::Failed, QString::fromLocal8Bit(std::strerror(error))};
+    return {StopOutcome::Failed, systemErrorText(error)};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/ui_mainwindow.h"
 #include "common/line_printer.h"
+#include "common/system_error.h"
 #include "report_follower.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -10,6 +11,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <cerrno>
 
 void Ui_MainWindow::display_job_content(QListWidgetItem *item)
 {
@@ -26,8 +29,7 @@ void Ui_MainWindow::update_textEdit_3(const QString &path)
 {
     QFile file(path);
     if (QFileInfo(path).isDir()) {
-        printLine(QStringLiteral("Error reading file: ") +
-                  QString::fromLocal8Bit(strerror(EISDIR)));
+        printLine(QStringLiteral("Error reading file: ") + systemErrorText(EISDIR));
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {

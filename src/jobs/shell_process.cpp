@@ -1,8 +1,9 @@
 #include "shell_process.h"
 
+#include "common/system_error.h"
+
 #include <QFile>
 
-#include <cstring>
 #include <spawn.h>
 
 extern char **environ;
@@ -25,7 +26,7 @@ std::variant<ShellProcess, QString> startShell(const QString &command,
     const int error = posix_spawn(&pid, shell, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
-        return QString::fromLocal8Bit(std::strerror(error));
+        return systemErrorText(error);
 
     ShellProcess started;
     started.pid = pid;

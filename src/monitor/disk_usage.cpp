@@ -1,11 +1,11 @@
 #include "disk_usage.h"
 
 #include "common/paths.h"
+#include "common/system_error.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/statvfs.h>
 
 DiskQuery queryDisk(const QString &folder)
@@ -17,7 +17,7 @@ DiskQuery queryDisk(const QString &folder)
     }
     struct statvfs stats;
     if (::statvfs(QFile::encodeName(folder).constData(), &stats) != 0) {
-        query.failure = QString::fromLocal8Bit(std::strerror(errno));
+        query.failure = systemErrorText(errno);
         return query;
     }
     query.totalBlocks = stats.f_blocks;

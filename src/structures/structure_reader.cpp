@@ -1,6 +1,8 @@
 #include "structure_reader.h"
 
+#include "common/descriptor.h"
 #include "common/line_printer.h"
+#include "common/system_error.h"
 #include "jobs/pidfd.h"
 #include "jobs/shell_watch.h"
 
@@ -20,36 +22,25 @@ extern char **environ;
 
 namespace {
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Both ends close on exec and are closed by the destructor unless taken. The read
-// end does not block: what the reader printed is read after it has ended, and a
-// process it left behind may still hold the write end.
+// Both ends close on exec. The read end does not block: what the reader printed is
+// read after it has ended, and a process it left behind may still hold the write end.
 struct Pipe
 {
-    int ends[2] = {-1, -1};
+    Descriptor readEnd;
+    Descriptor writeEnd;
     int error = 0;
     Pipe()
     {
-        if (::pipe2(ends, O_CLOEXEC) != 0 || ::fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0)
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            error = errno;
+            return;
+        }
+        readEnd.fd = ends[0];
+        writeEnd.fd = ends[1];
+        if (::fcntl(readEnd.fd, F_SETFL, O_NONBLOCK) != 0)
             error = errno;
     }
-    ~Pipe()
-    {
-        closeEnd(0);
-        closeEnd(1);
-    }
-    void closeEnd(int end)
-    {
-        if (ends[end] >= 0)
-            ::close(ends[end]);
-        ends[end] = -1;
-    }
-    Pipe(const Pipe &) = delete;
-    Pipe &operator=(const Pipe &) = delete;
 };
 
 QString readAll(int descriptor)
@@ -83,14 +74,14 @@ std::variant<int, QString> readMultiplicity(const QString &readerProgram, const 
 {
     Pipe output;
     if (output.error != 0)
-        return QStringLiteral("no pipe for the structure reader: ") + systemReason(output.error);
+        return QStringLiteral("no pipe for the structure reader: ") + systemErrorText(output.error);
 
     const QByteArray program = QFile::encodeName(readerProgram);
     const QByteArray file = QFile::encodeName(path);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output.ends[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, output.writeEnd.fd, 1);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(file.constData()),
                     nullptr};
@@ -99,8 +90,8 @@ std::variant<int, QString> readMultiplicity(const QString &readerProgram, const 
     posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0)
         return QStringLiteral("the structure reader %1 could not be started: %2")
-            .arg(readerProgram, systemReason(spawnError));
-    output.closeEnd(1);
+            .arg(readerProgram, systemErrorText(spawnError));
+    output.writeEnd.close();
 
     // The reader is our child: until it is reaped its id cannot name another process.
     const PidFd reader = PidFd::open(pid);
@@ -110,7 +101,7 @@ std::variant<int, QString> readMultiplicity(const QString &readerProgram, const 
         reapChild(pid);
         if (watchError != 0)
             return QStringLiteral("the structure reader could not be watched: ")
-                + systemReason(watchError);
+                + systemErrorText(watchError);
         return QStringLiteral("Open Babel did not finish within %1 s")
             .arg(std::chrono::duration<double>(limit).count());
     }
@@ -123,7 +114,7 @@ std::variant<int, QString> readMultiplicity(const QString &readerProgram, const 
         return QStringLiteral("the structure reader ended with exit status %1")
             .arg(WEXITSTATUS(status));
 
-    const QString printed = readAll(output.ends[0]);
+    const QString printed = readAll(output.readEnd.fd);
     bool isNumber = false;
     const int multiplicity = printed.trimmed().toInt(&isNumber);
     if (!isNumber || !printed.endsWith('\n'))

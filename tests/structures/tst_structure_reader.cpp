@@ -2,6 +2,7 @@
 // scripts) for every way a reader can end, and the real reader on a structure Open
 // Babel takes minutes over.
 
+#include "jobs/stand_ins.h"
 #include "structures/structure_reader.h"
 
 #include <QtTest>
@@ -15,17 +16,11 @@ using Outcome = std::variant<int, QString>;
 
 namespace {
 
-bool writeScript(const QString &path, const QByteArray &body, mode_t mode = 0755)
+// The stand-in reader program "reader" in the folder: a shell script.
+bool writeReader(const standin::CaseFolder &folder, const QByteArray &body, mode_t mode = 0755)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n" + body) > 0 &&
-           file.flush() && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return folder.write(QStringLiteral("reader"), "#!/bin/sh\n" + body) &&
+           ::chmod(QFile::encodeName(folder.at(QStringLiteral("reader"))).constData(), mode) == 0;
 }
 
 QString describe(const Outcome &outcome)
@@ -50,14 +45,16 @@ class TestStructureReader : public QObject
     void realReaderIsFoundForThisBuild();
 
   private:
-    std::unique_ptr<QTemporaryDir> dir;
+    standin::WorkingFolder workingFolder;
+    std::unique_ptr<standin::CaseFolder> folder;
     QString water;
 };
 
 void TestStructureReader::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
+    QVERIFY(workingFolder.isValid());
+    folder = std::make_unique<standin::CaseFolder>();
+    QVERIFY(folder->isValid());
     water = QDir(qEnvironmentVariable("TOVALIN_TEST_DATA")).filePath(QStringLiteral("water.xyz"));
 }
 
@@ -102,9 +99,9 @@ void TestStructureReader::endings()
     QFETCH(QByteArray, script);
     QFETCH(int, mode);
     QFETCH(QString, expected);
-    const QString reader = dir->filePath(QStringLiteral("reader"));
+    const QString reader = folder->at(QStringLiteral("reader"));
     if (!script.isEmpty())
-        QVERIFY(writeScript(reader, script, static_cast<mode_t>(mode)));
+        QVERIFY(writeReader(*folder, script, static_cast<mode_t>(mode)));
 
     QElapsedTimer clock;
     clock.start();
@@ -117,13 +114,12 @@ void TestStructureReader::endings()
 
 void TestStructureReader::readerStoppedAtTheLimitIsGone()
 {
-    const QString reader = dir->filePath(QStringLiteral("reader"));
-    const QString pidFile = dir->filePath(QStringLiteral("pid"));
-    QVERIFY(writeScript(reader, "echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 30\n"));
+    const QString reader = folder->at(QStringLiteral("reader"));
+    QVERIFY(writeReader(*folder, "echo $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 30\n"));
 
     const Outcome outcome = readMultiplicity(reader, water, 500ms);
     QVERIFY(std::holds_alternative<QString>(outcome));
-    const pid_t pid = contentOf(pidFile).trimmed().toInt();
+    const pid_t pid = folder->pid(QStringLiteral("pid"));
     QVERIFY(pid > 0);
     // Killed and reaped: not even a zombie is left under its id.
     QCOMPARE(::kill(pid, 0), -1);
@@ -132,15 +128,15 @@ void TestStructureReader::readerStoppedAtTheLimitIsGone()
 
 void TestStructureReader::pathIsOneArgumentAsItIs()
 {
-    const QString reader = dir->filePath(QStringLiteral("reader"));
-    QVERIFY(writeScript(reader, "printf '%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/args\"\n"
+    const QString reader = folder->at(QStringLiteral("reader"));
+    QVERIFY(writeReader(*folder, "printf '%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/args\"\n"
                                 "echo 1\n"));
-    const QString path = dir->filePath(QStringLiteral("$(touch pwned) `touch pwned` 'q' \"d\";.xyz"));
+    const QString path = folder->at(QStringLiteral("$(touch pwned) `touch pwned` 'q' \"d\";.xyz"));
 
     QCOMPARE(describe(readMultiplicity(reader, path, 5s)), QStringLiteral("multiplicity 1"));
-    QCOMPARE(contentOf(dir->filePath(QStringLiteral("args"))),
+    QCOMPARE(folder->read(QStringLiteral("args")),
              "1\n" + QFile::encodeName(path) + '\n');
-    QVERIFY(!QFileInfo::exists(dir->filePath(QStringLiteral("pwned"))));
+    QVERIFY(!QFileInfo::exists(folder->at(QStringLiteral("pwned"))));
     QVERIFY(!QFileInfo::exists(QStringLiteral("pwned")));
 }
 
