@@ -101,7 +101,12 @@ void TestRealXtbJob::stopEndsARunningDynamics()
     // Under way: the trajectory grows.
     const QString trajectory = workingDir->path() + QStringLiteral("/mol/md/xtb.trj");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(trajectory).size() > 0, 30000);
-    QCOMPARE(childrenOf(shell).size(), 1);
+    // Looked for until it shows: once, on a loaded machine, the process table was read
+    // without xtb under the shell although the trajectory had begun. The report's end
+    // says why, should xtb really have ended.
+    const QString report = workingDir->path() + QStringLiteral("/mol/md/md.out");
+    QTRY_VERIFY2_WITH_TIMEOUT(childrenOf(shell).size() == 1,
+                              readFile(report).right(2000).constData(), 10000);
     const pid_t xtb = childrenOf(shell).first();
     QVERIFY(commandLineOf(xtb).startsWith("/usr/bin/xtb"));
 
