@@ -1,0 +1,27 @@
+// Everything a run needs, read once from the window when "RUN JOB" is pressed:
+// every backend starts a job from this alone, and the job history keeps it.
+#pragma once
+
+#include "command/settings_snapshot.h"
+#include "job_id.h"
+
+#include <QString>
+
+struct JobRequest
+{
+    JobId id;
+    QString jobName;       // as typed, untrimmed
+    QString jobFolder;     // the structure's folder joined with the job name
+    QString structurePath; // the "Full path to structure:" text
+    QString finalCommand;  // the "Final command" text as it stood
+    QString controlInput;  // the "Input file" text, written unchanged as input.inp
+    QString method;        // the method's item text: GFN0-xTB needs its parameter file
+    QString xtbFolder;     // xtb_path of settings.ini at the press; empty when unset
+    SettingsSnapshot settings;
+
+    // <job folder>/<job name>.out: the report the final command redirects into.
+    QString reportPath() const;
+    // The one line of shell text that runs xtb: the program in the xtb folder as one
+    // shell word, one blank, and the final command without white space at its ends.
+    QString launchCommand() const;
+};
