@@ -1,0 +1,54 @@
+// Where jobs run, behind one interface: the window starts and stops jobs through a
+// backend and learns from its signals where each job is and how it ended. A backend
+// for another kind of machine (a scheduler, a remote host) plugs in here.
+#pragma once
+
+#include "job_id.h"
+#include "job_request.h"
+#include "job_state.h"
+
+#include <QObject>
+
+// How a started job is found again, also after a restart of the program: the local
+// shell's process id with its start time (a reused id has another), or the id a
+// scheduler gave the job.
+struct JobProcess
+{
+    qint64 pid = 0;
+    quint64 startTime = 0; // clock ticks after boot, as /proc/<pid>/stat gives it
+    QString schedulerJobId;
+};
+
+class JobBackend : public QObject
+{
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+
+    // Stored with each job: "local", "slurm".
+    virtual QString name() const = 0;
+
+    // Starts a job whose folder prepareJobFolder() has made. Either started() or, when
+    // the job cannot start, ended() with CouldNotStart follows: at once, or later for
+    // a backend that has to ask another program.
+    virtual void start(const JobRequest &request) = 0;
+
+    // What a stop did at once.
+    enum class StopResult {
+        Stopped,    // the job's processes have ended; ended() with StoppedByUser follows
+        Requested,  // the stop is under way (a scheduler confirms it); ended() follows
+        NotRunning, // nothing to stop: the job has ended or is unknown
+        Failed,     // the stop could not be done; the backend has printed why
+    };
+
+    // Ends the job early.
+    virtual StopResult stop(const JobId &id) = 0;
+
+  signals:
+    // Every signal is delivered on the thread the backend lives on (the GUI thread).
+    void started(const JobId &id, const JobProcess &process);
+    void stateChanged(const JobId &id, JobState state);
+    void ended(const JobId &id, const JobOutcome &outcome);
+};
+
+Q_DECLARE_METATYPE(JobProcess)
