@@ -128,7 +128,7 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
                      [this] { uncheckCheckBox9(); });
     QObject::connect(checkBox_9, &QCheckBox::stateChanged, MainWindow,
                      [this] { uncheckCheckBox7(); });
-    tabWidget->setTabEnabled(2, false);
+    tabWidget->setTabEnabled(mdSettingsPage, false);
     QObject::connect(comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
                      [this] { on_comboBox_changed(); });
     QObject::connect(comboBox_2, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
@@ -151,14 +151,14 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
                      [this] { updateComboBox6(); });
 }
 
-// A timer that refreshes one resource indicator every 500 ms from the event loop
-// on, until the window goes.
+// A timer that refreshes one resource indicator from the event loop on, until the
+// window goes.
 QTimer *Ui_MainWindow::startIndicatorTimer(const char *name, void (Ui_MainWindow::*refresh)())
 {
     auto *timer = new QTimer(centralwidget);
     timer->setObjectName(QString::fromUtf8(name));
     QObject::connect(timer, &QTimer::timeout, centralwidget,
                      [this, refresh] { (this->*refresh)(); });
-    timer->start(500);
+    timer->start(indicatorRefreshMs);
     return timer;
 }

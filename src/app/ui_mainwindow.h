@@ -233,6 +233,12 @@ class Ui_MainWindow
     // Where modal dialogs are answered; tests put their own here before acting.
     Dialogs *dialogs = nullptr;
 
+    // The page of tabWidget that only the MD task uses.
+    static constexpr int mdSettingsPage = 2;
+    // How often the resource indicators and a followed report are refreshed.
+    static constexpr int indicatorRefreshMs = 500;
+    static constexpr int reportRefreshMs = 1000;
+
     Ui_MainWindow() = default;
     Ui_MainWindow(const Ui_MainWindow &) = delete;
     Ui_MainWindow &operator=(const Ui_MainWindow &) = delete;

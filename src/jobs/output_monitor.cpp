@@ -22,7 +22,7 @@ void Ui_MainWindow::display_job_content(QListWidgetItem *item)
     update_timer = new QTimer(centralwidget);
     QObject::connect(update_timer, &QTimer::timeout, update_timer,
                      [this, path] { update_textEdit_3(path); });
-    update_timer->start(1000);
+    update_timer->start(reportRefreshMs);
 }
 
 void Ui_MainWindow::update_textEdit_3(const QString &path)
