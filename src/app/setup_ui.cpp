@@ -3,7 +3,9 @@
 // connections after them.
 
 #include "dialogs.h"
+#include "jobs/job_model.h"
 #include "jobs/job_monitor.h"
+#include "jobs/local_backend.h"
 #include "ui_mainwindow.h"
 
 void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
@@ -116,6 +118,12 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
     job_monitor = new JobMonitor();
     QObject::connect(job_monitor, &JobMonitor::job_finished, MainWindow,
                      [this](const QString &jobName) { remove_job_from_list(jobName); });
+    jobModel = new JobModel(MainWindow);
+    localBackend = new LocalBackend(job_monitor);
+    jobModel->watch(localBackend);
+    QObject::connect(
+        localBackend, &JobBackend::started, MainWindow,
+        [this](const JobId &id, const JobProcess &process) { listStartedJob(id, process); });
     cpu_timer = startIndicatorTimer("cpu_timer", &Ui_MainWindow::update_cpu_usage);
     ram_timer = startIndicatorTimer("ram_timer", &Ui_MainWindow::update_ram_usage);
     hdd_timer = startIndicatorTimer("hdd_timer", &Ui_MainWindow::update_hdd_usage);

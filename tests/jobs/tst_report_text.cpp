@@ -1,8 +1,11 @@
-#include "jobs/report_follower.h"
+#include "jobs/report_pane_text.h"
+#include "jobs/report_watch.h"
 #include "jobs/report_text.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 class TestReportText : public QObject
 {
@@ -59,10 +62,10 @@ void TestReportText::followerKeepsThePaneEqualToAFullRead()
 {
     QFETCH(QList<QByteArray>, reads);
     QFETCH(QString, appendsOnly);
-    ReportFollower follower;
+    ReportPaneText follower;
     QString pane = QStringLiteral("anything the pane held before");
     for (int i = 0; i < reads.size(); ++i) {
-        const ReportFollower::Change change = follower.update(reads[i]);
+        const ReportPaneText::Change change = follower.replaced(reads[i]);
         if (!change.none)
             pane = pane.left(change.from) + change.text;
         QCOMPARE(pane, reportText(reads[i]));
@@ -70,7 +73,7 @@ void TestReportText::followerKeepsThePaneEqualToAFullRead()
             QVERIFY(change.none || change.from > 0 || reads[i - 1].indexOf('\n') < 0);
     }
     follower.reset();
-    const ReportFollower::Change again = follower.update(reads.last());
+    const ReportPaneText::Change again = follower.replaced(reads.last());
     QCOMPARE(again.from, 0);
     QCOMPARE(again.text, reportText(reads.last()));
 }
@@ -105,17 +108,21 @@ void TestReportText::followingTheFileReadsOnlyWhatGrew()
     QFETCH(QString, appendsOnly);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("job.out"));
-    ReportFollower follower;
+    ReportWatch watch(path);
+    ReportPaneText follower;
+    std::optional<ReportPaneText::Change> change;
+    QObject::connect(&watch, &ReportWatch::appended,
+                     [&](const QByteArray &bytes) { change = follower.appended(bytes); });
+    QObject::connect(&watch, &ReportWatch::rewritten,
+                     [&](const QByteArray &bytes) { change = follower.replaced(bytes); });
     QString pane;
     for (int i = 0; i < contents.size(); ++i) {
         QFile write(path);
         QVERIFY(write.open(QIODevice::WriteOnly));
         write.write(contents[i]);
         write.close();
-        QFile report(path);
-        QVERIFY(report.open(QIODevice::ReadOnly));
-        const std::optional<ReportFollower::Change> change = follower.follow(report);
-        QVERIFY(change);
+        change = ReportPaneText::Change{true, 0, {}};
+        watch.check();
         if (!change->none)
             pane = pane.left(change->from) + change->text;
         if (QByteArray(QTest::currentDataTag()).startsWith("rewritten, same start"))

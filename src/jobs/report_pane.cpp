@@ -2,23 +2,25 @@
 
 #include "app/ui_mainwindow.h"
 #include "common/line_printer.h"
-#include "common/system_error.h"
-#include "report_follower.h"
+#include "job_model.h"
+#include "job_paths.h"
+#include "report_watch.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
-#include <QFileInfo>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include <cerrno>
-
 void Ui_MainWindow::display_job_content(QListWidgetItem *item)
 {
     delete update_timer;
-    followedReport.reset();
-    const QString path = item->data(Qt::UserRole).toString();
+    delete followedReport;
+    followedReport = nullptr;
+    // A row keeps its job's id, so a click follows this job's own report whatever
+    // structure is selected by now.
+    const JobRecord *job = jobModel->find(item->data(jobIdRole).value<JobId>());
+    const QString path =
+        job ? job->request.reportPath() : outputFileFor(lineEdit_18->text(), item->text());
     update_timer = new QTimer(centralwidget);
     QObject::connect(update_timer, &QTimer::timeout, update_timer,
                      [this, path] { update_textEdit_3(path); });
@@ -27,30 +29,31 @@ void Ui_MainWindow::display_job_content(QListWidgetItem *item)
 
 void Ui_MainWindow::update_textEdit_3(const QString &path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir()) {
-        printLine(QStringLiteral("Error reading file: ") + systemErrorText(EISDIR));
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        printLine(QStringLiteral("Error reading file: ") + file.errorString());
-        return;
+    if (!followedReport || followedReport->path() != path) {
+        delete followedReport;
+        followedReport = new ReportWatch(path);
+        paneText.reset();
+        QObject::connect(followedReport, &ReportWatch::appended, followedReport,
+                         [this](const QByteArray &bytes) { showReport(paneText.appended(bytes)); });
+        QObject::connect(followedReport, &ReportWatch::rewritten, followedReport,
+                         [this](const QByteArray &bytes) { showReport(paneText.replaced(bytes)); });
+        QObject::connect(followedReport, &ReportWatch::unreadable, followedReport,
+                         [this](const QString &reason) {
+                             paneText.reset();
+                             printLine(QStringLiteral("Error reading file: ") + reason);
+                         });
     }
     // A pane edited since the last refresh is filled anew.
-    if (textEdit_3->document()->revision() != followedRevision)
-        followedReport.reset();
-    const std::optional<ReportFollower::Change> change = followedReport.follow(file);
-    if (!change) {
-        followedReport.reset();
-        printLine(QStringLiteral("Error reading file: ") + file.errorString());
-        return;
+    if (textEdit_3->document()->revision() != followedRevision) {
+        followedReport->restart();
+        paneText.reset();
     }
-    showReport(*change);
+    followedReport->check();
 }
 
 // Where the pane still holds what the last refresh put there, only the part of the
 // report that changed is replaced; anything else shows the whole report anew.
-void Ui_MainWindow::showReport(const ReportFollower::Change &change)
+void Ui_MainWindow::showReport(const ReportPaneText::Change &change)
 {
     if (change.none)
         return;

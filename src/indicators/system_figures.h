@@ -4,18 +4,18 @@
 // samples, and needs no library beyond libc.
 #pragma once
 
-#include "monitor/cpu_load.h"
+#include "indicators/cpu_load.h"
 
 #include <QByteArray>
 #include <QString>
 
-class SystemMonitor
+class SystemFigures
 {
 public:
     // Takes the first CPU reading at once, so the first use reported covers the
     // time since this object was made. procRoot is where the kernel's figures are
     // read from; tests point it at a folder of recorded files.
-    explicit SystemMonitor(const QString &procRoot = QStringLiteral("/proc"));
+    explicit SystemFigures(const QString &procRoot = QStringLiteral("/proc"));
 
     // System-wide CPU use over all processors since the previous call (or since
     // construction), in percent. Never blocks: /proc is read, not waited on.

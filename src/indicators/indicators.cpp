@@ -3,17 +3,17 @@
 
 #include "app/ui_mainwindow.h"
 #include "common/line_printer.h"
-#include "monitor/disk_usage.h"
-#include "monitor/percent_text.h"
+#include "indicators/disk_usage.h"
+#include "indicators/percent_text.h"
 
 void Ui_MainWindow::update_cpu_usage()
 {
-    label_48->setText(percentText(systemMonitor.cpuPercent()));
+    label_48->setText(percentText(systemFigures.cpuPercent()));
 }
 
 void Ui_MainWindow::update_ram_usage()
 {
-    label_49->setText(percentText(systemMonitor.memoryPercent()));
+    label_49->setText(percentText(systemFigures.memoryPercent()));
 }
 
 void Ui_MainWindow::update_hdd_usage()

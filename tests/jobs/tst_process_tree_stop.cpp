@@ -63,7 +63,7 @@ char *toString(const StopOutcome::Result &result)
 }
 } // namespace QTest
 
-class TestJobStop : public standin::StandInTest
+class TestProcessTreeStop : public standin::StandInTest
 {
     Q_OBJECT
 private slots:
@@ -81,30 +81,30 @@ private slots:
     void otherJobsAreLeftAlone();
 
 private:
-    std::optional<ShellProcess> start(const QString &command, const CaseFolder &where);
+    std::optional<ProcessHandle> start(const QString &command, const CaseFolder &where);
 };
 
-std::optional<ShellProcess> TestJobStop::start(const QString &command, const CaseFolder &where)
+std::optional<ProcessHandle> TestProcessTreeStop::start(const QString &command, const CaseFolder &where)
 {
     auto started = standin::start(command, where);
     if (const QString *error = std::get_if<QString>(&started)) {
         qWarning("startShell failed: %s", qPrintable(*error));
         return std::nullopt;
     }
-    return std::move(std::get<ShellProcess>(started));
+    return std::move(std::get<ProcessHandle>(started));
 }
 
-void TestJobStop::initTestCase()
+void TestProcessTreeStop::initTestCase()
 {
     adoptOrphansAndMoveToAFolder();
 }
 
-void TestJobStop::init()
+void TestProcessTreeStop::init()
 {
     openCase();
 }
 
-void TestJobStop::cleanup()
+void TestProcessTreeStop::cleanup()
 {
     closeCase();
 }
@@ -114,7 +114,7 @@ void TestJobStop::cleanup()
 // them waits undelivered; when the shell takes its own TERM it looks whether theirs
 // is already there, then lets them go on. Each script waits for what is below it and
 // logs how that ended: 143 for TERM, 137 would be KILL.
-void TestJobStop::descendantsHaveTermBeforeTheShellTakesIt()
+void TestProcessTreeStop::descendantsHaveTermBeforeTheShellTakesIt()
 {
     QVERIFY(folder->write(
         QStringLiteral("grandchild.sh"),
@@ -155,7 +155,7 @@ void TestJobStop::descendantsHaveTermBeforeTheShellTakesIt()
         "sh child.sh & c=$!\n"
         "wait\n"));
 
-    std::optional<ShellProcess> shell = start(QStringLiteral(". ./shell.sh"), *folder);
+    std::optional<ProcessHandle> shell = start(QStringLiteral(". ./shell.sh"), *folder);
     QVERIFY(shell);
     QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("child.pid")) &&
                                  folder->pid(QStringLiteral("grandchild.pid")),
@@ -165,7 +165,7 @@ void TestJobStop::descendantsHaveTermBeforeTheShellTakesIt()
     QVERIFY(stopAndWait(folder->pid(QStringLiteral("grandchild.pid"))));
 
     // Generous: everything here ends on TERM, and the stop returns as soon as it has.
-    const StopOutcome outcome = stopProcessTree(shell->pid, shell->pidfd, 20s);
+    const StopOutcome outcome = stopProcessTree(*shell, 20s);
     QCOMPARE(outcome.result, StopOutcome::Stopped);
 
     const QStringList log = folder->lines(QStringLiteral("log"));
@@ -179,32 +179,32 @@ void TestJobStop::descendantsHaveTermBeforeTheShellTakesIt()
     QCOMPARE(log.mid(3), (QStringList{"child: grandchild ended 0",
                                       "shell TERM, pending below: child yes, grandchild yes",
                                       "shell: child ended 0"}));
-    QCOMPARE(standin::howItEnded(standin::reap(shell->pid)), QStringLiteral("exit 0"));
+    QCOMPARE(standin::howItEnded(standin::reap(shell->pid())), QStringLiteral("exit 0"));
 }
 
 // The shell (a program that never reaps, so the child's end comes to this process)
 // ends on TERM at once; its child needs a moment to finish after TERM. The
 // stop waits for the child too, within the grace time, instead of killing it as soon
 // as the shell is gone.
-void TestJobStop::descendantGetsTheGraceTimeAfterTheShellEnds()
+void TestProcessTreeStop::descendantGetsTheGraceTimeAfterTheShellEnds()
 {
     QVERIFY(folder->write(QStringLiteral("child.sh"),
                           "trap 'sleep 0.3; echo \"child done\" >> log; exit 0' TERM\n"
                           "sleep 100 & echo $! > sleep.pid\n"
                           "echo $$ > child.pid\n"
                           "wait\n"));
-    std::optional<ShellProcess> shell =
+    std::optional<ProcessHandle> shell =
         start(QStringLiteral("sh child.sh &\nexec sleep 1000"), *folder);
     QVERIFY(shell);
     QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("child.pid")) != 0, 10000);
     QVERIFY(sleepRuns(*folder));
-    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid), QByteArray("sleep"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
     const pid_t child = folder->pid(QStringLiteral("child.pid"));
 
-    const StopOutcome outcome = stopProcessTree(shell->pid, shell->pidfd, 20s);
+    const StopOutcome outcome = stopProcessTree(*shell, 20s);
     QCOMPARE(outcome.result, StopOutcome::Stopped);
     QCOMPARE(folder->lines(QStringLiteral("log")), QStringList{"child done"});
-    QCOMPARE(standin::howItEnded(standin::reap(shell->pid)), standin::endedBySignal(SIGTERM));
+    QCOMPARE(standin::howItEnded(standin::reap(shell->pid())), standin::endedBySignal(SIGTERM));
     QCOMPARE(standin::howItEnded(standin::reap(child)), QStringLiteral("exit 0"));
 }
 
@@ -212,7 +212,7 @@ void TestJobStop::descendantGetsTheGraceTimeAfterTheShellEnds()
 // Where "exec sleep 1000" ends a script, the process that runs it never reaps a child,
 // so each sleep comes to this process (the subreaper) and tells how it ended, and a
 // shell cannot end on its own by reaping a child that ended on TERM just before it.
-void TestJobStop::whatOutlivesTermIsKilled_data()
+void TestProcessTreeStop::whatOutlivesTermIsKilled_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<int>("shellSignal");
@@ -236,29 +236,29 @@ void TestJobStop::whatOutlivesTermIsKilled_data()
         << QStringList{};
 }
 
-void TestJobStop::whatOutlivesTermIsKilled()
+void TestProcessTreeStop::whatOutlivesTermIsKilled()
 {
     QFETCH(QString, command);
     QFETCH(int, shellSignal);
     QFETCH(QStringList, log);
 
-    std::optional<ShellProcess> shell = start(command, *folder);
+    std::optional<ProcessHandle> shell = start(command, *folder);
     QVERIFY(shell);
     QVERIFY(sleepRuns(*folder));
     const pid_t sleep = folder->pid(QStringLiteral("sleep.pid"));
     if (command.endsWith(QLatin1String("exec sleep 1000")))
-        QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid), QByteArray("sleep"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
 
-    const StopOutcome outcome = stopProcessTree(shell->pid, shell->pidfd, 500ms);
+    const StopOutcome outcome = stopProcessTree(*shell, 500ms);
     QCOMPARE(outcome.result, StopOutcome::Stopped);
-    QCOMPARE(standin::howItEnded(standin::reap(shell->pid)), standin::endedBySignal(shellSignal));
+    QCOMPARE(standin::howItEnded(standin::reap(shell->pid())), standin::endedBySignal(shellSignal));
     QCOMPARE(standin::howItEnded(standin::reap(sleep)), standin::endedBySignal(SIGKILL));
     QCOMPARE(folder->lines(QStringLiteral("log")), log);
 }
 
 // A shell that has ended before the stop is no longer the stop's business; what it
 // left running (here a stopped orphan that would log TERM) gets no signal.
-void TestJobStop::endedShellIsLeftAsItIs_data()
+void TestProcessTreeStop::endedShellIsLeftAsItIs_data()
 {
     QTest::addColumn<bool>("reapedFirst");
 
@@ -266,7 +266,7 @@ void TestJobStop::endedShellIsLeftAsItIs_data()
     QTest::newRow("ended and reaped") << true;
 }
 
-void TestJobStop::endedShellIsLeftAsItIs()
+void TestProcessTreeStop::endedShellIsLeftAsItIs()
 {
     QFETCH(bool, reapedFirst);
 
@@ -274,28 +274,28 @@ void TestJobStop::endedShellIsLeftAsItIs()
                           "trap 'echo \"orphan TERM\" >> log; exit 0' TERM\n"
                           "echo $$ > orphan.pid\n"
                           "sleep 100 & wait\n"));
-    std::optional<ShellProcess> shell = start(QStringLiteral("sh orphan.sh & exit 3"), *folder);
+    std::optional<ProcessHandle> shell = start(QStringLiteral("sh orphan.sh & exit 3"), *folder);
     QVERIFY(shell);
     QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("orphan.pid")) != 0, 10000);
     const pid_t orphan = folder->pid(QStringLiteral("orphan.pid"));
     QVERIFY(stopAndWait(orphan));
-    QTRY_VERIFY_WITH_TIMEOUT(shell->pidfd.hasEnded(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(shell->hasEnded(), 10000);
     if (reapedFirst)
-        QCOMPARE(standin::howItEnded(standin::reap(shell->pid)), QStringLiteral("exit 3"));
+        QCOMPARE(standin::howItEnded(standin::reap(shell->pid())), QStringLiteral("exit 3"));
 
-    const StopOutcome outcome = stopProcessTree(shell->pid, shell->pidfd, 500ms);
+    const StopOutcome outcome = stopProcessTree(*shell, 500ms);
     QCOMPARE(outcome.result, StopOutcome::ShellGone);
     QVERIFY(!standin::signalPending(orphan, SIGTERM));
     QCOMPARE(standin::stateOf(orphan), 'T');
     if (!reapedFirst)
-        QCOMPARE(standin::howItEnded(standin::reap(shell->pid)), QStringLiteral("exit 3"));
+        QCOMPARE(standin::howItEnded(standin::reap(shell->pid())), QStringLiteral("exit 3"));
     QVERIFY(!standin::signalPending(orphan, SIGTERM));
 }
 
 // Processes of the job that have already ended are no obstacle: the stop goes on with
 // the rest, which ends on TERM, so nothing needs KILL. The shell ends by running a
 // program that never reaps, so the sleep's end comes to this process.
-void TestJobStop::descendantThatEndedEarlierDoesNotMatter_data()
+void TestProcessTreeStop::descendantThatEndedEarlierDoesNotMatter_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("zombieBelowSleep");
@@ -306,16 +306,16 @@ void TestJobStop::descendantThatEndedEarlierDoesNotMatter_data()
         << "sh -c 'true & exec sleep 100' & echo $! > sleep.pid\nexec sleep 1000" << true;
 }
 
-void TestJobStop::descendantThatEndedEarlierDoesNotMatter()
+void TestProcessTreeStop::descendantThatEndedEarlierDoesNotMatter()
 {
     QFETCH(QString, command);
     QFETCH(bool, zombieBelowSleep);
 
-    std::optional<ShellProcess> shell = start(command, *folder);
+    std::optional<ProcessHandle> shell = start(command, *folder);
     QVERIFY(shell);
     QVERIFY(sleepRuns(*folder));
     const pid_t sleep = folder->pid(QStringLiteral("sleep.pid"));
-    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid), QByteArray("sleep"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
     pid_t zombie = 0;
     if (zombieBelowSleep) {
         QTRY_VERIFY_WITH_TIMEOUT(standin::childrenOf(sleep).size() == 1 &&
@@ -324,9 +324,9 @@ void TestJobStop::descendantThatEndedEarlierDoesNotMatter()
         zombie = standin::childrenOf(sleep)[0];
     }
 
-    const StopOutcome outcome = stopProcessTree(shell->pid, shell->pidfd, 20s);
+    const StopOutcome outcome = stopProcessTree(*shell, 20s);
     QCOMPARE(outcome.result, StopOutcome::Stopped);
-    QCOMPARE(standin::howItEnded(standin::reap(shell->pid)), standin::endedBySignal(SIGTERM));
+    QCOMPARE(standin::howItEnded(standin::reap(shell->pid())), standin::endedBySignal(SIGTERM));
     QCOMPARE(standin::howItEnded(standin::reap(sleep)), standin::endedBySignal(SIGTERM));
     if (zombie)
         QCOMPARE(standin::howItEnded(standin::reap(zombie)), QStringLiteral("exit 0"));
@@ -334,7 +334,7 @@ void TestJobStop::descendantThatEndedEarlierDoesNotMatter()
 
 // Two jobs run side by side, in the same process group as this test; stopping one
 // leaves the other, shell and child, without a signal.
-void TestJobStop::otherJobsAreLeftAlone()
+void TestProcessTreeStop::otherJobsAreLeftAlone()
 {
     CaseFolder other;
     QVERIFY(other.isValid());
@@ -342,13 +342,13 @@ void TestJobStop::otherJobsAreLeftAlone()
                         "trap 'echo \"other child TERM\" >> log; exit 0' TERM\n"
                         "echo $$ > child.pid\n"
                         "sleep 100 & wait\n"));
-    std::optional<ShellProcess> otherShell =
+    std::optional<ProcessHandle> otherShell =
         start(QStringLiteral("trap 'echo \"other shell TERM\" >> log; exit 0' TERM\n"
                              "sh child.sh & echo $! > ready.pid\n"
                              "wait"),
               other);
     QVERIFY(otherShell);
-    std::optional<ShellProcess> shell =
+    std::optional<ProcessHandle> shell =
         start(QStringLiteral("sleep 100 & echo $! > sleep.pid\nexec sleep 1000"), *folder);
     QVERIFY(shell);
     QTRY_VERIFY_WITH_TIMEOUT(other.pid(QStringLiteral("child.pid")) != 0 &&
@@ -356,19 +356,19 @@ void TestJobStop::otherJobsAreLeftAlone()
                              10000);
     QVERIFY(sleepRuns(*folder));
     const pid_t otherChild = other.pid(QStringLiteral("child.pid"));
-    QVERIFY(stopAndWait(otherShell->pid));
+    QVERIFY(stopAndWait(otherShell->pid()));
     QVERIFY(stopAndWait(otherChild));
 
-    const StopOutcome outcome = stopProcessTree(shell->pid, shell->pidfd, 20s);
+    const StopOutcome outcome = stopProcessTree(*shell, 20s);
     QCOMPARE(outcome.result, StopOutcome::Stopped);
-    QCOMPARE(standin::howItEnded(standin::reap(shell->pid)), standin::endedBySignal(SIGTERM));
+    QCOMPARE(standin::howItEnded(standin::reap(shell->pid())), standin::endedBySignal(SIGTERM));
 
-    QVERIFY(!standin::signalPending(otherShell->pid, SIGTERM));
+    QVERIFY(!standin::signalPending(otherShell->pid(), SIGTERM));
     QVERIFY(!standin::signalPending(otherChild, SIGTERM));
-    QCOMPARE(standin::stateOf(otherShell->pid), 'T');
+    QCOMPARE(standin::stateOf(otherShell->pid()), 'T');
     QCOMPARE(standin::stateOf(otherChild), 'T');
-    QVERIFY(!otherShell->pidfd.hasEnded());
+    QVERIFY(!otherShell->hasEnded());
 }
 
-QTEST_APPLESS_MAIN(TestJobStop)
-#include "tst_job_stop.moc"
+QTEST_APPLESS_MAIN(TestProcessTreeStop)
+#include "tst_process_tree_stop.moc"

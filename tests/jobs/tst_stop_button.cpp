@@ -44,7 +44,7 @@ constexpr quint64 bit(int signal)
 
 } // namespace
 
-class TestStopJob : public WindowTest
+class TestStopButton : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -57,8 +57,8 @@ private slots:
     void stopWithoutARunningJobOfThatRowDoesNothing_data();
     void stopWithoutARunningJobOfThatRowDoesNothing();
     void stopAfterTheShellEndedLeavesTheRowToTheWatcher();
-    void twoRowsOfOneNameStopTheLatestLaunch_data();
-    void twoRowsOfOneNameStopTheLatestLaunch();
+    void twoRowsOfOneNameStopTheSelectedJob_data();
+    void twoRowsOfOneNameStopTheSelectedJob();
     void watcherReportAfterAStopRemovesNothingElse();
     void neighbourRowBecomesCurrent();
     void stopIsCompleteWhenTheShellEndsWithItsChild();
@@ -82,19 +82,19 @@ private:
     int standIns = 0;
 };
 
-void TestStopJob::initTestCase()
+void TestStopButton::initTestCase()
 {
     QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
 }
 
-void TestStopJob::init()
+void TestStopButton::init()
 {
     openWindow();
     errors = std::make_unique<StderrCapture>();
     QVERIFY(selectWaterIn(*f, workingDir->path()));
 }
 
-void TestStopJob::cleanup()
+void TestStopButton::cleanup()
 {
     killDescendants();
     f.reset();
@@ -105,7 +105,7 @@ void TestStopJob::cleanup()
 
 // Collects the ended processes that came to this program when their parents ended,
 // leaving the jobs' shells to their watchers.
-void TestStopJob::collectOrphans()
+void TestStopButton::collectOrphans()
 {
     const QList<pid_t> shells = f->ui.process_ids.values();
     for (const pid_t pid : zombieChildren())
@@ -113,7 +113,7 @@ void TestStopJob::collectOrphans()
             ::waitpid(pid, nullptr, WNOHANG);
 }
 
-void TestStopJob::useStandIn(const QByteArray &body)
+void TestStopButton::useStandIn(const QByteArray &body)
 {
     xtbFolder = workingDir->path() + QStringLiteral("/xtb-%1").arg(++standIns);
     QVERIFY(writeStandIn(xtbFolder, body));
@@ -121,7 +121,7 @@ void TestStopJob::useStandIn(const QByteArray &body)
                       "[General]\nxtb_path=" + QFile::encodeName(xtbFolder) + "\n"));
 }
 
-void TestStopJob::launch(const QString &name, const QString &finalCommand)
+void TestStopButton::launch(const QString &name, const QString &finalCommand)
 {
     f->ui.lineEdit->setText(name);
     f->ui.lineEdit_2->setText(finalCommand.isEmpty() ? QStringLiteral("> %1.out").arg(name)
@@ -133,7 +133,7 @@ void TestStopJob::launch(const QString &name, const QString &finalCommand)
 // sent to it stays pending. The shell catches its own SIGTERM and records what is
 // pending for the stand-in at that moment, then lets it go on. Below the stand-in a
 // child catches SIGTERM as well, and a grandchild takes the default.
-void TestStopJob::descendantsHaveTermBeforeTheShell()
+void TestStopButton::descendantsHaveTermBeforeTheShell()
 {
     useStandIn("sh -c 'trap \"echo TERM > child-term.txt; exit 0\" TERM;"
                " echo $$ > child.pid; sleep 100 & wait' &\n"
@@ -182,7 +182,7 @@ void TestStopJob::descendantsHaveTermBeforeTheShell()
 
 // The shell, the stand-in and the stand-in's child all outlive SIGTERM: after the grace
 // time each gets SIGKILL, and the row leaves.
-void TestStopJob::treeThatIgnoresTermIsKilledAfterTheGraceTime()
+void TestStopButton::treeThatIgnoresTermIsKilledAfterTheGraceTime()
 {
     useStandIn("trap 'echo TERM >> xtb-term.txt' TERM\n"
                "sh -c \"trap '' TERM; echo \\$\\$ > child.pid; exec sleep 1000\" &\n"
@@ -216,7 +216,7 @@ void TestStopJob::treeThatIgnoresTermIsKilledAfterTheGraceTime()
     QCOMPARE(printed().last(), received(QStringLiteral("stubborn")));
 }
 
-void TestStopJob::stopWithoutARunningJobOfThatRowDoesNothing_data()
+void TestStopButton::stopWithoutARunningJobOfThatRowDoesNothing_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::newRow("empty list") << "empty";
@@ -224,7 +224,7 @@ void TestStopJob::stopWithoutARunningJobOfThatRowDoesNothing_data()
     QTest::newRow("row of a name never launched") << "never launched";
 }
 
-void TestStopJob::stopWithoutARunningJobOfThatRowDoesNothing()
+void TestStopButton::stopWithoutARunningJobOfThatRowDoesNothing()
 {
     QFETCH(QString, situation);
     useStandIn(holder);
@@ -259,7 +259,7 @@ void TestStopJob::stopWithoutARunningJobOfThatRowDoesNothing()
 
 // The shell has ended and been collected, but its report still waits in the queue:
 // the stop finds nothing to do and prints nothing; the report takes the row.
-void TestStopJob::stopAfterTheShellEndedLeavesTheRowToTheWatcher()
+void TestStopButton::stopAfterTheShellEndedLeavesTheRowToTheWatcher()
 {
     useStandIn("exit 0\n");
     launch(QStringLiteral("quick"));
@@ -280,16 +280,17 @@ void TestStopJob::stopAfterTheShellEndedLeavesTheRowToTheWatcher()
                           emitted(QStringLiteral("quick")), received(QStringLiteral("quick"))}));
 }
 
-void TestStopJob::twoRowsOfOneNameStopTheLatestLaunch_data()
+void TestStopButton::twoRowsOfOneNameStopTheSelectedJob_data()
 {
     QTest::addColumn<int>("clickedRow");
     QTest::newRow("first row current") << 0;
     QTest::newRow("second row current") << 1;
 }
 
-// The map holds the latest launch under the name; the stop takes the first row of the
-// name, and the stopped job's watcher the other one while the earlier job still runs.
-void TestStopJob::twoRowsOfOneNameStopTheLatestLaunch()
+// Each row keeps its own job: the stop ends the job of the current row and no other.
+// The rows themselves leave by name: the stop takes the first row of the name, and
+// the stopped job's watcher the other one while the other job still runs.
+void TestStopButton::twoRowsOfOneNameStopTheSelectedJob()
 {
     QFETCH(int, clickedRow);
     useStandIn(windingDown);
@@ -304,11 +305,13 @@ void TestStopJob::twoRowsOfOneNameStopTheLatestLaunch()
     QTRY_COMPARE_WITH_TIMEOUT(readFile(folder + QStringLiteral("/xtb.pids")).count('\n'), 2, 10000);
     QCOMPARE(rows(f->ui.listWidget_2), (QStringList{name, name}));
     QListWidgetItem *secondRow = f->ui.listWidget_2->item(1);
+    const pid_t stopped = clickedRow == 0 ? first : second;
+    const pid_t other = clickedRow == 0 ? second : first;
 
     clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(clickedRow));
     stop();
-    QVERIFY(hasEnded(second));
-    QVERIFY(!hasEnded(first));
+    QVERIFY(hasEnded(stopped));
+    QVERIFY(!hasEnded(other));
     QCOMPARE(f->ui.listWidget_2->count(), 1);
     QCOMPARE(f->ui.listWidget_2->item(0), secondRow);
     QCOMPARE(countPrinted(received(name)), 1);
@@ -316,10 +319,10 @@ void TestStopJob::twoRowsOfOneNameStopTheLatestLaunch()
     QTRY_COMPARE_WITH_TIMEOUT(f->ui.listWidget_2->count(), 0, 10000);
     QCOMPARE(countPrinted(received(name)), 2);
     QCOMPARE(countPrinted(emitted(name)), 1);
-    QVERIFY(!hasEnded(first));
+    QVERIFY(!hasEnded(other));
     QCOMPARE(f->ui.process_ids.value(name), second);
 
-    // The earlier job ends on its own; its report finds no row left.
+    // The other job ends on its own; its report finds no row left.
     QVERIFY(writeFile(folder + QStringLiteral("/release"), ""));
     QTRY_COMPARE_WITH_TIMEOUT(countPrinted(received(name)), 3, 10000);
     QCOMPARE(countPrinted(emitted(name)), 2);
@@ -327,7 +330,7 @@ void TestStopJob::twoRowsOfOneNameStopTheLatestLaunch()
     QCOMPARE(f->ui.listWidget_2->count(), 0);
 }
 
-void TestStopJob::watcherReportAfterAStopRemovesNothingElse()
+void TestStopButton::watcherReportAfterAStopRemovesNothingElse()
 {
     useStandIn(windingDown);
     launch(QStringLiteral("a"));
@@ -358,7 +361,7 @@ void TestStopJob::watcherReportAfterAStopRemovesNothingElse()
 // When the current row leaves, the list makes the row below it current, the row above
 // when there is none below, and no row when the list has become empty; each further
 // stop acts on the row made current.
-void TestStopJob::neighbourRowBecomesCurrent()
+void TestStopButton::neighbourRowBecomesCurrent()
 {
     useStandIn(windingDown);
     const QStringList names{"a", "b", "c", "d"};
@@ -410,7 +413,7 @@ void TestStopJob::neighbourRowBecomesCurrent()
 // leaves at once and the stop prints its line. The two meet only now and then; the
 // stand-in's 80 children (each waiting to open a FIFO nobody writes), signalled after
 // it, make that likely, and the stop is repeated.
-void TestStopJob::stopIsCompleteWhenTheShellEndsWithItsChild()
+void TestStopButton::stopIsCompleteWhenTheShellEndsWithItsChild()
 {
     useStandIn("mkfifo never-written\n"
                "i=0; while [ $i -lt 80 ]; do (: < never-written) & i=$((i + 1)); done\n"
@@ -434,5 +437,5 @@ void TestStopJob::stopIsCompleteWhenTheShellEndsWithItsChild()
     QTRY_COMPARE_WITH_TIMEOUT(printed().size(), rounds * 4, 10000);
 }
 
-QTEST_MAIN(TestStopJob)
-#include "tst_stop_job.moc"
+QTEST_MAIN(TestStopButton)
+#include "tst_stop_button.moc"

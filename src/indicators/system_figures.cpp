@@ -1,6 +1,6 @@
-#include "system_monitor.h"
+#include "system_figures.h"
 
-#include "monitor/memory_use.h"
+#include "indicators/memory_use.h"
 
 #include <QFile>
 
@@ -34,19 +34,19 @@ QByteArray readSmallFile(const QByteArray &path, bool stopAtLineEnd)
     return text;
 }
 
-SystemMonitor::SystemMonitor(const QString &procRoot)
+SystemFigures::SystemFigures(const QString &procRoot)
     : statPath(QFile::encodeName(procRoot + QStringLiteral("/stat"))),
       meminfoPath(QFile::encodeName(procRoot + QStringLiteral("/meminfo"))),
       cpu(parseCpuTimes(readSmallFile(statPath, true)))
 {
 }
 
-double SystemMonitor::cpuPercent()
+double SystemFigures::cpuPercent()
 {
     return cpu.next(parseCpuTimes(readSmallFile(statPath, true)));
 }
 
-double SystemMonitor::memoryPercent() const
+double SystemFigures::memoryPercent() const
 {
     return memoryUsedPercent(parseMemInfo(readSmallFile(meminfoPath, false)));
 }

@@ -7,7 +7,7 @@
 
 // Jobs here run a stand-in xtb that prints the text file of the xtb folder named by
 // its first argument and then waits until it is stopped.
-class TestOutputMonitor : public WindowTest
+class TestReportPane : public WindowTest
 {
     Q_OBJECT
 private slots:
@@ -36,7 +36,7 @@ private:
     std::unique_ptr<QTemporaryDir> files;
 };
 
-void TestOutputMonitor::init()
+void TestReportPane::init()
 {
     openWindow();
     files = std::make_unique<QTemporaryDir>();
@@ -52,7 +52,7 @@ void TestOutputMonitor::init()
     selectStructureIn(QStringLiteral("mols"));
 }
 
-void TestOutputMonitor::cleanup()
+void TestReportPane::cleanup()
 {
     stopAll();
     f.reset();
@@ -60,7 +60,7 @@ void TestOutputMonitor::cleanup()
     closeWindow();
 }
 
-void TestOutputMonitor::selectStructureIn(const QString &folder)
+void TestReportPane::selectStructureIn(const QString &folder)
 {
     QDir(files->path()).mkpath(folder);
     const QString structure = files->filePath(folder + QStringLiteral("/water.xyz"));
@@ -72,7 +72,7 @@ void TestOutputMonitor::selectStructureIn(const QString &folder)
 }
 
 // Starts a job through the window and returns the path of its report.
-QString TestOutputMonitor::launch(const QString &jobName, const QByteArray &report)
+QString TestReportPane::launch(const QString &jobName, const QByteArray &report)
 {
     QFile text(files->filePath(QStringLiteral("xtb/") + jobName + QStringLiteral(".txt")));
     text.open(QIODevice::WriteOnly);
@@ -90,7 +90,7 @@ QString TestOutputMonitor::launch(const QString &jobName, const QByteArray &repo
     return reportPath;
 }
 
-void TestOutputMonitor::stopAll()
+void TestReportPane::stopAll()
 {
     while (f && f->ui.listWidget_2->count() > 0) {
         f->ui.listWidget_2->setCurrentRow(0);
@@ -110,7 +110,7 @@ void rewrite(const QString &path, const QByteArray &bytes, QIODevice::OpenMode m
 
 } // namespace
 
-void TestOutputMonitor::clickShowsTheReportAboutASecondLater()
+void TestReportPane::clickShowsTheReportAboutASecondLater()
 {
     launch(QStringLiteral("job_1"), "xtb report\n");
     QElapsedTimer sinceClick;
@@ -124,7 +124,7 @@ void TestOutputMonitor::clickShowsTheReportAboutASecondLater()
     QVERIFY(sinceClick.elapsed() >= 900);
 }
 
-void TestOutputMonitor::reportIsReadAsUtf8WithLineEndsMadeLf()
+void TestReportPane::reportIsReadAsUtf8WithLineEndsMadeLf()
 {
     static const char report[] = "a\r\nb\rc\nCH\xe2\x82\x82 \xff\xfe ok\x00 end";
     launch(QStringLiteral("job_1"), QByteArray(report, sizeof report - 1));
@@ -134,7 +134,7 @@ void TestOutputMonitor::reportIsReadAsUtf8WithLineEndsMadeLf()
                               3000);
 }
 
-void TestOutputMonitor::growingReportAppendsAndEqualsAFullRead()
+void TestReportPane::growingReportAppendsAndEqualsAFullRead()
 {
     const QString report = launch(QStringLiteral("job_1"), "first line\n");
     click(0);
@@ -152,7 +152,7 @@ void TestOutputMonitor::growingReportAppendsAndEqualsAFullRead()
     QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("restarted\n"), 3000);
 }
 
-void TestOutputMonitor::handEditsInThePaneAreReplaced()
+void TestReportPane::handEditsInThePaneAreReplaced()
 {
     const QString report = launch(QStringLiteral("job_1"), "line\n");
     click(0);
@@ -163,7 +163,7 @@ void TestOutputMonitor::handEditsInThePaneAreReplaced()
     QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("line\nmore\n"), 3000);
 }
 
-void TestOutputMonitor::emptyReportEmptiesThePane()
+void TestReportPane::emptyReportEmptiesThePane()
 {
     const QString report = launch(QStringLiteral("job_1"), "something\n");
     click(0);
@@ -172,7 +172,7 @@ void TestOutputMonitor::emptyReportEmptiesThePane()
     QTRY_COMPARE_WITH_TIMEOUT(pane(), QString(), 3000);
 }
 
-void TestOutputMonitor::unreadableReportIsReportedEverySecond()
+void TestReportPane::unreadableReportIsReportedEverySecond()
 {
     const QString report = launch(QStringLiteral("job_1"), "kept\n");
     click(0);
@@ -196,7 +196,7 @@ void TestOutputMonitor::unreadableReportIsReportedEverySecond()
     QVERIFY(QDir().rmdir(report));
 }
 
-void TestOutputMonitor::clickOnAnotherJobSwitchesTheFollowedReport()
+void TestReportPane::clickOnAnotherJobSwitchesTheFollowedReport()
 {
     const QString first = launch(QStringLiteral("job_1"), "one\n");
     launch(QStringLiteral("job_2"), "two\n");
@@ -211,7 +211,7 @@ void TestOutputMonitor::clickOnAnotherJobSwitchesTheFollowedReport()
     QCOMPARE(pane(), QStringLiteral("two\n"));
 }
 
-void TestOutputMonitor::rowFollowsItsOwnJobAfterAnotherStructureIsSelected()
+void TestReportPane::rowFollowsItsOwnJobAfterAnotherStructureIsSelected()
 {
     launch(QStringLiteral("job_1"), "from mols\n");
     selectStructureIn(QStringLiteral("elsewhere"));
@@ -221,7 +221,7 @@ void TestOutputMonitor::rowFollowsItsOwnJobAfterAnotherStructureIsSelected()
     QVERIFY(!output->text().contains("Error reading file"));
 }
 
-void TestOutputMonitor::arrowKeysDoNotSwitchTheFollowedReport()
+void TestReportPane::arrowKeysDoNotSwitchTheFollowedReport()
 {
     launch(QStringLiteral("job_1"), "one\n");
     launch(QStringLiteral("job_2"), "two\n");
@@ -234,7 +234,7 @@ void TestOutputMonitor::arrowKeysDoNotSwitchTheFollowedReport()
     QCOMPARE(pane(), QStringLiteral("one\n"));
 }
 
-void TestOutputMonitor::endedJobIsStillFollowed()
+void TestReportPane::endedJobIsStillFollowed()
 {
     const QString report = launch(QStringLiteral("job_1"), "before stop\n");
     click(0);
@@ -245,7 +245,7 @@ void TestOutputMonitor::endedJobIsStillFollowed()
     QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("before stop\nafter stop\n"), 3000);
 }
 
-void TestOutputMonitor::viewIsAtTheEndOfALongReport()
+void TestReportPane::viewIsAtTheEndOfALongReport()
 {
     QByteArray longReport;
     for (int line = 0; line < 5000; ++line)
@@ -261,5 +261,5 @@ void TestOutputMonitor::viewIsAtTheEndOfALongReport()
     QCOMPARE(bar->value(), bar->maximum());
 }
 
-QTEST_MAIN(TestOutputMonitor)
-#include "tst_output_monitor.moc"
+QTEST_MAIN(TestReportPane)
+#include "tst_report_pane.moc"

@@ -1,5 +1,5 @@
-#include "monitor/cpu_load.h"
-#include "monitor/system_monitor.h"
+#include "indicators/cpu_load.h"
+#include "indicators/system_figures.h"
 
 #include <QtTest>
 
@@ -164,7 +164,7 @@ void TestCpuLoad::monitorReadsRecordedFiles()
                       "MemAvailable:    250000 kB\nBuffers:          1000 kB\n"));
 
     // The first reading is taken when the monitor is made.
-    SystemMonitor monitor(proc.path());
+    SystemFigures monitor(proc.path());
     QVERIFY(writeFile(proc.filePath("stat"), procStat("cpu  1100 0 400 8800 0 0 0 0 0 0")));
     QCOMPARE(monitor.cpuPercent(), 20.0);
     QVERIFY(writeFile(proc.filePath("stat"), procStat("cpu  1400 0 400 8900 0 0 0 0 0 0")));
@@ -175,7 +175,7 @@ void TestCpuLoad::monitorReadsRecordedFiles()
 void TestCpuLoad::monitorWithoutFiguresReportsZero()
 {
     QTemporaryDir proc;
-    SystemMonitor monitor(proc.filePath("missing"));
+    SystemFigures monitor(proc.filePath("missing"));
     QCOMPARE(monitor.cpuPercent(), 0.0);
     QCOMPARE(monitor.memoryPercent(), 0.0);
 }

@@ -1,4 +1,4 @@
-#include "monitor/disk_usage.h"
+#include "indicators/disk_usage.h"
 
 #include <QtTest>
 

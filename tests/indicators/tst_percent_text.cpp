@@ -1,4 +1,4 @@
-#include "monitor/percent_text.h"
+#include "indicators/percent_text.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "monitor/memory_use.h"
+#include "indicators/memory_use.h"
 
 #include <QtTest>
 

@@ -1,0 +1,46 @@
+// Following one job's report file: what was appended since the last look, or that the
+// file was written anew or cannot be read. Every follower of a report (the output
+// pane, a progress window) has a watch of its own. A report usually only grows, so
+// only its new bytes are read; its start and the end of what was read are read again
+// to tell a grown report from one written anew.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+
+class ReportWatch : public QObject
+{
+    Q_OBJECT
+  public:
+    explicit ReportWatch(const QString &path, QObject *parent = nullptr);
+
+    QString path() const { return reportPath; }
+
+    // Looks at the file now; the signals say what changed, before this returns.
+    void check();
+    // Checks at this interval from the event loop on, until stop().
+    void start(std::chrono::milliseconds interval);
+    void stop();
+    // Forgets what was read: the next check reports the whole file as rewritten.
+    void restart();
+
+  signals:
+    // The file grew by these bytes.
+    void appended(const QByteArray &bytes);
+    // The file changed otherwise (or is read for the first time): this is all it holds.
+    void rewritten(const QByteArray &bytes);
+    // The file cannot be read now (missing, a folder, no permission): why.
+    void unreadable(const QString &reason);
+
+  private:
+    QString reportPath;
+    QTimer timer;
+    bool known = false;
+    qint64 size = 0; // bytes read so far
+    QByteArray head; // the first bytes read, up to probeBytes
+    QByteArray tail; // the last bytes read, up to probeBytes
+};
