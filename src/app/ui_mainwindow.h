@@ -312,13 +312,13 @@ class Ui_MainWindow
     bool publishControlInput(const QString &text);
     void listStartedJob(const JobId &id, const JobProcess &process);
     void showReport(const ReportPaneText::Change &change);
+    void buildMenus(QMainWindow *MainWindow);
+    void connectHandlers(QMainWindow *MainWindow);
+    QTimer *startIndicatorTimer(const char *name, void (Ui_MainWindow::*refresh)());
 
     // The followed report, what the pane shows of it, and the pane's revision right
     // after the last refresh: a pane edited since then is filled anew.
     ReportWatch *followedReport = nullptr;
     ReportPaneText paneText;
     int followedRevision = -1;
-    void buildMenus(QMainWindow *MainWindow);
-    void connectHandlers(QMainWindow *MainWindow);
-    QTimer *startIndicatorTimer(const char *name, void (Ui_MainWindow::*refresh)());
 };

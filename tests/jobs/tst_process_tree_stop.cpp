@@ -1,4 +1,5 @@
 #include "jobs/job_stop.h"
+#include "jobs/pidfd.h"
 #include "stand_ins.h"
 
 #include <QtTest>
@@ -67,6 +68,7 @@ class TestProcessTreeStop : public standin::StandInTest
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void initTestCase();
     void init();
     void cleanup();
@@ -82,6 +84,7 @@ private slots:
 
 private:
     std::optional<ProcessHandle> start(const QString &command, const CaseFolder &where);
+    std::unique_ptr<PidFdsUnavailable> withoutPidFds;
 };
 
 std::optional<ProcessHandle> TestProcessTreeStop::start(const QString &command, const CaseFolder &where)
@@ -91,7 +94,22 @@ std::optional<ProcessHandle> TestProcessTreeStop::start(const QString &command, 
         qWarning("startShell failed: %s", qPrintable(*error));
         return std::nullopt;
     }
-    return std::move(std::get<ProcessHandle>(started));
+    const ProcessHandle &shell = std::get<ProcessHandle>(started);
+    if (shell.hasPidFd() != !withoutPidFds) {
+        qWarning("the shell is not held the way this run asks for");
+        return std::nullopt;
+    }
+    return shell;
+}
+
+// Every case runs twice: with pidfds, and as on a kernel or in a sandbox that has
+// none, where the shell is signalled by its id until it is reaped and the processes
+// below it by their ids after a check of their start times.
+void TestProcessTreeStop::initTestCase_data()
+{
+    QTest::addColumn<bool>("pidfds");
+    QTest::newRow("pidfds") << true;
+    QTest::newRow("no pidfds") << false;
 }
 
 void TestProcessTreeStop::initTestCase()
@@ -101,12 +119,16 @@ void TestProcessTreeStop::initTestCase()
 
 void TestProcessTreeStop::init()
 {
+    QFETCH_GLOBAL(bool, pidfds);
+    if (!pidfds)
+        withoutPidFds = std::make_unique<PidFdsUnavailable>(ENOSYS);
     openCase();
 }
 
 void TestProcessTreeStop::cleanup()
 {
     closeCase();
+    withoutPidFds.reset();
 }
 
 // shell -> child.sh -> grandchild.sh -> sleep. Every script catches TERM and logs it.

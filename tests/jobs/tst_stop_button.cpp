@@ -5,7 +5,9 @@
 // ends become its children rather than init's: no process a test started escapes the
 // clean-up.
 
+#include "jobs/job_model.h"
 #include "jobs/job_test_support.h"
+#include "jobs/pidfd.h"
 
 #include <QtTest>
 
@@ -62,6 +64,8 @@ private slots:
     void watcherReportAfterAStopRemovesNothingElse();
     void neighbourRowBecomesCurrent();
     void stopIsCompleteWhenTheShellEndsWithItsChild();
+    void stopWithoutPidFds();
+    void twoJobsOfOneNameAreTwoJobs();
 
 private:
     QString jobFolder(const QString &name) const
@@ -435,6 +439,91 @@ void TestStopButton::stopIsCompleteWhenTheShellEndsWithItsChild()
         collectOrphans();
     }
     QTRY_COMPARE_WITH_TIMEOUT(printed().size(), rounds * 4, 10000);
+}
+
+// A kernel or sandbox without pidfds: the shell is signalled by its id while it is
+// our unreaped child, the processes below it after a check of their start times. The
+// stop is as complete as with pidfds, and prints the same.
+void TestStopButton::stopWithoutPidFds()
+{
+    const PidFdsUnavailable withoutPidFds(ENOSYS);
+    useStandIn("echo $$ >> xtb.pids\n"
+               "sleep 100 & echo $! > child.pid\n"
+               "wait\n");
+    const QString name = QStringLiteral("no_pidfds");
+    launch(name);
+    const QString folder = jobFolder(name);
+    QTRY_VERIFY_WITH_TIMEOUT(holdsALine(folder + QStringLiteral("/child.pid")), 10000);
+    const pid_t shell = f->ui.process_ids.value(name);
+    const pid_t standIn = readPid(folder + QStringLiteral("/xtb.pids"));
+    const pid_t child = readPid(folder + QStringLiteral("/child.pid"));
+
+    clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(0));
+    stop();
+    QVERIFY(hasEnded(shell));
+    QVERIFY(hasEnded(standIn));
+    QTRY_VERIFY_WITH_TIMEOUT(hasEnded(child), 10000);
+    QCOMPARE(f->ui.listWidget_2->count(), 0);
+    // The watcher's line may come during the stop's wait or after it.
+    QTRY_COMPARE_WITH_TIMEOUT(countPrinted(received(name)), 2, 10000);
+    QCOMPARE(countPrinted(emitted(name)), 1);
+    QCOMPARE(printed().size(), 4);
+    QCOMPARE(printed().last(), received(name));
+    const JobRecord *job = f->ui.jobModel->find(f->ui.jobModel->ids().last());
+    QTRY_VERIFY_WITH_TIMEOUT(job->outcome.has_value(), 10000);
+    QCOMPARE(job->outcome->kind, JobOutcome::StoppedByUser);
+}
+
+// One name launched from two structures in two folders: two jobs, each with its own
+// folder, report and process tree. Stopping one leaves the other running, followed in
+// the pane, until it ends on its own; each job's end is its own. The rows leave by
+// name, the first row of the name each time.
+void TestStopButton::twoJobsOfOneNameAreTwoJobs()
+{
+    useStandIn("echo \"report of $(pwd)\"\n"
+               "echo $$ >> xtb.pids\n"
+               "while [ ! -e release ]; do sleep 0.05; done\n");
+    const QString name = QStringLiteral("twin");
+    launch(name);
+    QVERIFY(selectWaterIn(*f, workingDir->path() + QStringLiteral("/other")));
+    launch(name);
+    const QString firstFolder = jobFolder(name);
+    const QString secondFolder = workingDir->path() + QStringLiteral("/other/mol/") + name;
+    QTRY_VERIFY_WITH_TIMEOUT(holdsALine(firstFolder + QStringLiteral("/xtb.pids")) &&
+                                 holdsALine(secondFolder + QStringLiteral("/xtb.pids")),
+                             10000);
+    QCOMPARE(rows(f->ui.listWidget_2), (QStringList{name, name}));
+    QVERIFY(f->dialogs.questions.isEmpty());
+    const pid_t first = readPid(firstFolder + QStringLiteral("/xtb.pids"));
+    const pid_t second = readPid(secondFolder + QStringLiteral("/xtb.pids"));
+    const QVector<JobId> ids = f->ui.jobModel->ids();
+    QCOMPARE(ids.size(), 2);
+
+    // Each row follows its own job's report.
+    const auto paneShows = [this](const QString &folder) {
+        return f->ui.textEdit_3->toPlainText() == QStringLiteral("report of ") + folder + '\n';
+    };
+    clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(0));
+    QTRY_VERIFY_WITH_TIMEOUT(paneShows(firstFolder), 5000);
+    clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(1));
+    QTRY_VERIFY_WITH_TIMEOUT(paneShows(secondFolder), 5000);
+
+    // The first row's job is stopped; the second job runs on.
+    clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(0));
+    stop();
+    QVERIFY(hasEnded(first));
+    QVERIFY(!hasEnded(second));
+    QTRY_VERIFY_WITH_TIMEOUT(f->ui.jobModel->find(ids[0])->outcome.has_value(), 10000);
+    QCOMPARE(f->ui.jobModel->find(ids[0])->outcome->kind, JobOutcome::StoppedByUser);
+    QCOMPARE(f->ui.jobModel->find(ids[1])->state, JobState::Running);
+
+    // The second job ends by itself, with an outcome of its own.
+    QVERIFY(writeFile(secondFolder + QStringLiteral("/release"), ""));
+    QTRY_VERIFY_WITH_TIMEOUT(f->ui.jobModel->find(ids[1])->outcome.has_value(), 10000);
+    QCOMPARE(f->ui.jobModel->find(ids[1])->outcome->kind, JobOutcome::Completed);
+    QTRY_COMPARE_WITH_TIMEOUT(countPrinted(emitted(name)), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(countPrinted(received(name)), 3, 10000);
+    QCOMPARE(f->ui.listWidget_2->count(), 0);
 }
 
 QTEST_MAIN(TestStopButton)
