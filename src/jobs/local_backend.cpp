@@ -6,6 +6,8 @@
 #include "process_tree.h"
 #include "shell_process.h"
 
+const QByteArray LocalBackend::unbufferedReport = "GFORTRAN_UNBUFFERED_PRECONNECTED=y";
+
 LocalBackend::LocalBackend(JobMonitor *carrier, QObject *parent)
     : JobBackend(parent), carrier(carrier)
 {
@@ -19,7 +21,7 @@ LocalBackend::~LocalBackend()
 void LocalBackend::start(const JobRequest &request)
 {
     std::variant<ProcessHandle, QString> launched =
-        startShell(request.launchCommand(), request.jobFolder);
+        startShell(request.launchCommand(), request.jobFolder, {unbufferedReport});
     if (const QString *error = std::get_if<QString>(&launched)) {
         printLine(QStringLiteral("Error: could not start /bin/sh in %1: %2")
                       .arg(request.jobFolder, *error));

@@ -11,6 +11,15 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+namespace {
+
+// The pane shows a report of up to this size whole; a larger one from a line start
+// within its last part, so that no refresh takes long, whatever the report's size.
+constexpr qint64 wholeReportLimit = 512 * 1024;
+constexpr qint64 reportEndShown = 256 * 1024;
+
+} // namespace
+
 void Ui_MainWindow::display_job_content(QListWidgetItem *item)
 {
     delete update_timer;
@@ -32,11 +41,14 @@ void Ui_MainWindow::update_textEdit_3(const QString &path)
     if (!followedReport || followedReport->path() != path) {
         delete followedReport;
         followedReport = new ReportWatch(path);
-        paneText.reset();
+        followedReport->setReadLimit(wholeReportLimit);
+        paneText = ReportPaneText(path, wholeReportLimit, reportEndShown);
         QObject::connect(followedReport, &ReportWatch::appended, followedReport,
                          [this](const QByteArray &bytes) { showReport(paneText.appended(bytes)); });
         QObject::connect(followedReport, &ReportWatch::rewritten, followedReport,
-                         [this](const QByteArray &bytes) { showReport(paneText.replaced(bytes)); });
+                         [this](const QByteArray &bytes, qint64 skipped) {
+                             showReport(paneText.replaced(bytes, skipped));
+                         });
         QObject::connect(followedReport, &ReportWatch::unreadable, followedReport,
                          [this](const QString &reason) {
                              paneText.reset();

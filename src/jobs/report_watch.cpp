@@ -74,12 +74,15 @@ void ReportWatch::check()
         }
         file.seek(0);
     }
-    const QByteArray all = file.readAll();
+    const qint64 fileSize = file.size();
+    const qint64 skipped = readLimit > 0 && fileSize > readLimit ? fileSize - readLimit : 0;
+    head = file.read(probeBytes);
+    file.seek(skipped);
+    const QByteArray read = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return failed();
     known = true;
-    size = all.size();
-    head = all.left(int(probeBytes));
-    tail = all.right(int(probeBytes));
-    emit rewritten(all);
+    size = skipped + read.size();
+    tail = read.right(int(probeBytes));
+    emit rewritten(read, skipped);
 }

@@ -27,20 +27,25 @@ class ReportWatch : public QObject
     void stop();
     // Forgets what was read: the next check reports the whole file as rewritten.
     void restart();
+    // A whole read takes at most the file's last `bytes` (0: no limit); a follower
+    // that shows only a report's end need not hold a 50 MB report.
+    void setReadLimit(qint64 bytes) { readLimit = bytes; }
 
   signals:
     // The file grew by these bytes.
     void appended(const QByteArray &bytes);
-    // The file changed otherwise (or is read for the first time): this is all it holds.
-    void rewritten(const QByteArray &bytes);
+    // The file changed otherwise (or is read for the first time): these are its bytes
+    // after the first `skipped`, which were left unread (see setReadLimit).
+    void rewritten(const QByteArray &bytes, qint64 skipped);
     // The file cannot be read now (missing, a folder, no permission): why.
     void unreadable(const QString &reason);
 
   private:
     QString reportPath;
     QTimer timer;
+    qint64 readLimit = 0;
     bool known = false;
-    qint64 size = 0; // bytes read so far
-    QByteArray head; // the first bytes read, up to probeBytes
+    qint64 size = 0; // the file's size as far as it was read
+    QByteArray head; // the file's first bytes, up to probeBytes
     QByteArray tail; // the last bytes read, up to probeBytes
 };
