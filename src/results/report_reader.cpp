@@ -1,5 +1,6 @@
 #include "report_reader.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Lines are told apart by their first non-blank character and a literal after it,
@@ -16,6 +17,24 @@ bool isDigit(char c)
 // The frequency list starts with the translations and rotations, printed as 0.00.
 constexpr int maxZeroModes = 6;
 constexpr double printedZero = 0.005;
+
+// Fewest bytes of report per entry: an MD line is 62 bytes, a cycle's block of lines
+// about 900.
+constexpr int mdLineBytes = 60;
+constexpr int cycleBytes = 400;
+
+// Appends to a list that may grow by many entries in one feed: when it is full, room
+// is made for as many as the feed could hold, and at least twice the room there
+// was. A large report fed whole then fills one list instead of copying it into ever
+// larger ones, whose copies and fresh pages cost more than reading the report.
+template <typename T>
+void appendGrowing(QVector<T> &list, const T &value, qsizetype feedSize, int bytesPerEntry)
+{
+    if (list.size() == list.capacity())
+        list.reserve(int(std::max<qsizetype>(2 * qsizetype(list.capacity()),
+                                             list.size() + feedSize / bytesPerEntry + 1)));
+    list.append(value);
+}
 
 // "2026/12/14 at 11:59:15.678" as "2026/12/14 11:59:15.678".
 QString runTime(LineScanner &line)
@@ -58,6 +77,7 @@ std::optional<int> integerAfterColon(LineScanner &line)
 
 void ReportReader::feed(const char *data, qsizetype size)
 {
+    feedSize = size;
     splitter.feed(data, size, [this](const char *begin, const char *end) { readLine(begin, end); });
 }
 
@@ -115,8 +135,9 @@ void ReportReader::readLine(const char *begin, const char *end)
     case 'g':
         if (place.cycle && place.cycleEnergy && line.skip("gradient norm :")) {
             if (const std::optional<double> gradient = line.number()) {
-                current.cycles.append(
-                    {*place.cycle, *place.cycleEnergy, *place.cycleChange, *gradient});
+                appendGrowing(current.cycles,
+                              {*place.cycle, *place.cycleEnergy, *place.cycleChange, *gradient},
+                              feedSize, cycleBytes);
                 place.cycle.reset();
                 place.cycleEnergy.reset();
             }
@@ -428,7 +449,7 @@ bool ReportReader::readMdStep(LineScanner line)
     line.skipBlanks();
     if (!line.atEnd())
         return false;
-    current.mdSteps.append(step);
+    appendGrowing(current.mdSteps, step, feedSize, mdLineBytes);
     return true;
 }
 

@@ -56,6 +56,7 @@ class ReportReader
     ReportValues current;
     LineSplitter splitter;
     quint64 resets = 0;
+    qsizetype feedSize = 0; // of the feed being read
 
     // Where in the report the last lines were; some lines mean something only there.
     struct Place

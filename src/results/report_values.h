@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -25,6 +26,9 @@ struct OptimizationCycle
                a.gradientNorm == b.gradientNorm;
     }
 };
+
+// Plain numbers: a growing list of them is moved with realloc, not copied one by one.
+Q_DECLARE_TYPEINFO(OptimizationCycle, Q_PRIMITIVE_TYPE);
 
 // One progress line of a molecular dynamics. xtb prints one at step 0 and then every
 // 200 steps; the last step itself is not printed.
@@ -45,6 +49,8 @@ struct MdStep
                a.temperature == b.temperature && a.etot == b.etot;
     }
 };
+
+Q_DECLARE_TYPEINFO(MdStep, Q_PRIMITIVE_TYPE);
 
 // The set-up printed before a dynamics starts.
 struct MdSetup

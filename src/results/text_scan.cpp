@@ -67,9 +67,9 @@ bool LineScanner::skipPast(std::string_view literal)
     return true;
 }
 
-// Reports hold numbers of at most 15 significant digits with small exponents: for
-// those, the digits as an integer and one exact power of ten give the correctly
-// rounded value with one multiplication or division. Longer ones go to from_chars.
+// Reports hold numbers of few digits with small exponents: for those, the digits
+// as an integer below 2^53 and one exact power of ten give the correctly rounded
+// value with one multiplication or division. Others go to from_chars.
 std::optional<double> LineScanner::number()
 {
     skipBlanks();
@@ -78,23 +78,19 @@ std::optional<double> LineScanner::number()
     if (c != end && (*c == '-' || *c == '+'))
         ++c;
     uint64_t digits = 0;
-    int significant = 0;
-    int exponent = 0;
-    bool anyDigit = false;
-    for (; c != end && isDigit(*c); ++c) {
-        anyDigit = true;
+    const char *firstDigit = c;
+    for (; c != end && isDigit(*c); ++c)
         digits = digits * 10 + uint64_t(*c - '0');
-        significant += digits != 0;
-    }
+    int digitCount = int(c - firstDigit);
+    int exponent = 0;
     if (c != end && *c == '.') {
-        for (++c; c != end && isDigit(*c); ++c) {
-            anyDigit = true;
+        const char *fraction = ++c;
+        for (; c != end && isDigit(*c); ++c)
             digits = digits * 10 + uint64_t(*c - '0');
-            significant += digits != 0;
-            --exponent;
-        }
+        exponent = -int(c - fraction);
+        digitCount -= exponent;
     }
-    if (!anyDigit)
+    if (digitCount == 0)
         return std::nullopt;
     if (c != end && (*c == 'E' || *c == 'e' || *c == 'D' || *c == 'd')) {
         const char *e = c + 1;
@@ -113,7 +109,9 @@ std::optional<double> LineScanner::number()
         return std::nullopt;
 
     double value;
-    if (significant <= 15 && exponent >= -22 && exponent <= 22) {
+    // Nineteen digits cannot overflow the integer; 2^53 and 10^22 are the largest
+    // integer and power of ten a double holds exactly.
+    if (digitCount <= 19 && digits <= (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
         value = double(digits);
         value =
             exponent < 0 ? value / exactPowersOfTen[-exponent] : value * exactPowersOfTen[exponent];
