@@ -6,16 +6,17 @@
 //
 //   report_reader_time <folder of the xtb runs> <folder for the made reports>
 //
-// Prints bench rows (see bench/run): medians of 15 rounds, from the page cache.
+// Prints bench rows (see bench/run): medians of the CPU time of 15 rounds, with the
+// file in the page cache.
 
 #include "results/report_reader.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
@@ -94,14 +95,22 @@ void readInPieces(const QByteArray &path, qint64 piece,
     ::close(fd);
 }
 
+double threadCpuMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// CPU time (user and system) rather than wall time: on a machine shared with other
+// work the wall time says more about the others than about the reader.
 double medianMs(const std::function<void()> &run)
 {
     std::vector<double> times;
     for (int round = 0; round < 15; ++round) {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadCpuMs();
         run();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        times.push_back(threadCpuMs() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

@@ -3,26 +3,10 @@
 #include <charconv>
 #include <cstdint>
 
-namespace {
+using textscan::isBlank;
+using textscan::isDigit;
 
-bool isDigit(char c)
-{
-    return unsigned(c - '0') < 10;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// Powers of ten a double holds exactly.
-constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The correctly rounded value of the number text, for the rare texts the fast path
-// in LineScanner::number() cannot take.
-std::optional<double> slowNumber(const char *begin, const char *end)
+std::optional<double> textscan::slowNumber(const char *begin, const char *end)
 {
     char text[64];
     if (end - begin >= qsizetype(sizeof text))
@@ -37,8 +21,6 @@ std::optional<double> slowNumber(const char *begin, const char *end)
         return std::nullopt;
     return value;
 }
-
-} // namespace
 
 void LineSplitter::hold(const char *begin, const char *end)
 {
@@ -65,66 +47,6 @@ bool LineScanner::skipPast(std::string_view literal)
         return false;
     p += at + literal.size();
     return true;
-}
-
-// Reports hold numbers of few digits with small exponents: for those, the digits
-// as an integer below 2^53 and one exact power of ten give the correctly rounded
-// value with one multiplication or division. Others go to from_chars.
-std::optional<double> LineScanner::number()
-{
-    skipBlanks();
-    const char *c = p;
-    const bool negative = c != end && *c == '-';
-    if (c != end && (*c == '-' || *c == '+'))
-        ++c;
-    uint64_t digits = 0;
-    const char *firstDigit = c;
-    for (; c != end && isDigit(*c); ++c)
-        digits = digits * 10 + uint64_t(*c - '0');
-    int digitCount = int(c - firstDigit);
-    int exponent = 0;
-    if (c != end && *c == '.') {
-        const char *fraction = ++c;
-        for (; c != end && isDigit(*c); ++c)
-            digits = digits * 10 + uint64_t(*c - '0');
-        exponent = -int(c - fraction);
-        digitCount -= exponent;
-    }
-    if (digitCount == 0)
-        return std::nullopt;
-    if (c != end && (*c == 'E' || *c == 'e' || *c == 'D' || *c == 'd')) {
-        const char *e = c + 1;
-        const bool negativeExponent = e != end && *e == '-';
-        if (e != end && (*e == '-' || *e == '+'))
-            ++e;
-        if (e == end || !isDigit(*e))
-            return std::nullopt;
-        int written = 0;
-        for (; e != end && isDigit(*e); ++e)
-            written = written < 10000 ? written * 10 + (*e - '0') : written;
-        exponent += negativeExponent ? -written : written;
-        c = e;
-    }
-    if (c != end && !isBlank(*c))
-        return std::nullopt;
-
-    double value;
-    // Nineteen digits cannot overflow the integer; 2^53 and 10^22 are the largest
-    // integer and power of ten a double holds exactly.
-    if (digitCount <= 19 && digits <= (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
-        value = double(digits);
-        value =
-            exponent < 0 ? value / exactPowersOfTen[-exponent] : value * exactPowersOfTen[exponent];
-        if (negative)
-            value = -value;
-    } else {
-        const std::optional<double> slow = slowNumber(p, c);
-        if (!slow)
-            return std::nullopt;
-        value = *slow;
-    }
-    p = c;
-    return value;
 }
 
 std::optional<int> LineScanner::integer()

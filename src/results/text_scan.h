@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -143,4 +144,88 @@ template <typename OnLine> void LineSplitter::finish(OnLine &&onLine)
     partial.clear();
     overlong = false;
     handOver(line.constData(), line.constData() + line.size(), onLine);
+}
+
+// What LineScanner::number() needs in line.
+namespace textscan {
+
+inline bool isDigit(char c)
+{
+    return unsigned(c - '0') < 10;
+}
+
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Powers of ten a double holds exactly.
+inline constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The correctly rounded value of a number text the fast path does not take.
+std::optional<double> slowNumber(const char *begin, const char *end);
+
+} // namespace textscan
+
+// Reports hold numbers of few digits with small exponents: for those, the digits as
+// an integer below 2^53 and one exact power of ten give the correctly rounded value
+// with one multiplication or division; others go to from_chars. Inline, as the
+// readers call it for every number of every line.
+inline std::optional<double> LineScanner::number()
+{
+    skipBlanks();
+    const char *c = p;
+    const bool negative = c != end && *c == '-';
+    if (c != end && (*c == '-' || *c == '+'))
+        ++c;
+    uint64_t digits = 0;
+    const char *firstDigit = c;
+    for (; c != end && textscan::isDigit(*c); ++c)
+        digits = digits * 10 + uint64_t(*c - '0');
+    int digitCount = int(c - firstDigit);
+    int exponent = 0;
+    if (c != end && *c == '.') {
+        const char *fraction = ++c;
+        for (; c != end && textscan::isDigit(*c); ++c)
+            digits = digits * 10 + uint64_t(*c - '0');
+        exponent = -int(c - fraction);
+        digitCount -= exponent;
+    }
+    if (digitCount == 0)
+        return std::nullopt;
+    if (c != end && (*c == 'E' || *c == 'e' || *c == 'D' || *c == 'd')) {
+        const char *e = c + 1;
+        const bool negativeExponent = e != end && *e == '-';
+        if (e != end && (*e == '-' || *e == '+'))
+            ++e;
+        if (e == end || !textscan::isDigit(*e))
+            return std::nullopt;
+        int written = 0;
+        for (; e != end && textscan::isDigit(*e); ++e)
+            written = written < 10000 ? written * 10 + (*e - '0') : written;
+        exponent += negativeExponent ? -written : written;
+        c = e;
+    }
+    if (c != end && !textscan::isBlank(*c))
+        return std::nullopt;
+
+    double value;
+    // Nineteen digits cannot overflow the integer; 2^53 and 10^22 are the largest
+    // integer and power of ten a double holds exactly.
+    if (digitCount <= 19 && digits <= (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+        value = double(digits);
+        value = exponent < 0 ? value / textscan::exactPowersOfTen[-exponent]
+                             : value * textscan::exactPowersOfTen[exponent];
+        if (negative)
+            value = -value;
+    } else {
+        const std::optional<double> slow = textscan::slowNumber(p, c);
+        if (!slow)
+            return std::nullopt;
+        value = *slow;
+    }
+    p = c;
+    return value;
 }
