@@ -38,8 +38,7 @@ std::optional<Trajectory> readTrajectoryFile(const QString &folder, const QStrin
     if (!bytes)
         return std::nullopt;
     TrajectoryReader reader;
-    reader.feed(*bytes);
-    reader.finish();
+    reader.readWhole(*bytes);
     if (!reader.error().isEmpty())
         problems << name + QStringLiteral(": ") + reader.error();
     if (reader.trajectory().frames.isEmpty())

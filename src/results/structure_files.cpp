@@ -27,8 +27,7 @@ std::string_view firstWord(const char *begin, const char *end)
 ReadResult<Molecule> readXyz(const QByteArray &bytes)
 {
     TrajectoryReader reader;
-    reader.feed(bytes);
-    reader.finish();
+    reader.readWhole(bytes);
     if (!reader.error().isEmpty())
         return reader.error();
     const Trajectory &trajectory = reader.trajectory();

@@ -137,8 +137,7 @@ void TrajectoryReader::readLine(const char *begin, const char *end)
 ReadResult<Trajectory> readTrajectory(const QByteArray &bytes)
 {
     TrajectoryReader reader;
-    reader.feed(bytes);
-    reader.finish();
+    reader.readWhole(bytes);
     if (!reader.error().isEmpty())
         return reader.error();
     return reader.trajectory();

@@ -22,6 +22,12 @@ class TrajectoryReader
     // The text is whole: a last line without its line feed is read, and a frame
     // left unfinished, or no frame at all, is an error.
     void finish();
+    // feed() and finish() for a whole text.
+    void readWhole(const QByteArray &bytes)
+    {
+        feed(bytes);
+        finish();
+    }
     // For a file that was rewritten or truncated: forget everything read.
     void reset();
 
