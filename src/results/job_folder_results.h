@@ -1,6 +1,8 @@
 // What a job folder tells about a job after the fact: its report read whole, the
 // side files xtb wrote beside it, and the outcome as far as files can tell. For the
-// progress window and the job history, for jobs that ended long ago.
+// progress window and the job history, for jobs that ended long ago. Reading a
+// folder with large files takes longer than a GUI frame (a 10 MB report about 10 ms,
+// plus its trajectories): read it off the GUI thread.
 #pragma once
 
 #include "jobs/job_state.h"
@@ -8,6 +10,7 @@
 #include "report_values.h"
 #include "vibration_files.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -40,3 +43,5 @@ struct JobFolderResults
 // complete frames, and the cut is named among the problems.
 JobFolderResults readJobFolder(const QString &folder, const QString &jobName,
                                const JobOutcome &process = JobOutcome());
+
+Q_DECLARE_METATYPE(JobFolderResults)

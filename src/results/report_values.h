@@ -5,6 +5,7 @@
 // Debye, K, ps, fs, cm⁻¹.
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -140,7 +141,9 @@ struct ReportValues
     std::optional<double> totalCharge;  // e
 
     // Frequencies: the vibrations of the last list printed, without the translations
-    // and rotations xtb lists first as 0.00. Imaginary ones are negative.
+    // and rotations xtb lists first as 0.00. Imaginary ones are printed negative, and
+    // imaginaryFrequencies counts every negative one, however small (the
+    // thermochemistry applies its own "imag. cutoff" to them).
     QVector<double> frequencies;
     int imaginaryFrequencies = 0;
     // The Hessian was computed where the gradient is not small ("!! INCOMPLETELY
@@ -172,3 +175,6 @@ inline bool operator!=(const ReportValues &a, const ReportValues &b)
 {
     return !(a == b);
 }
+
+// Values cross threads in queued signals: a report watch may read off the GUI thread.
+Q_DECLARE_METATYPE(ReportValues)
