@@ -6,7 +6,8 @@
 // read once its line feed has arrived, so a line split between feeds (inside a UTF-8
 // sequence or between CR and LF included) reads as if fed whole; feeding a report in
 // any pieces gives the values of feeding it at once. CR LF line ends and bytes that
-// are not UTF-8 are fine.
+// are not UTF-8 are fine. Fed from a ReportWatch: appended(bytes) is feed(bytes);
+// rewritten(bytes) is reset(), then feed(bytes).
 //
 // A live view keeps what it has taken and asks for the rest:
 //
