@@ -1,5 +1,6 @@
 #include "app/embedded_images.h"
 #include "app/ui_mainwindow.h"
+#include "jobs/jobs_menu.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QMainWindow window;
     Ui_MainWindow ui;
     ui.setupUi(&window);
+    new JobsMenu(&window, &ui);
     window.show();
     return application.exec();
 }

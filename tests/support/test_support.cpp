@@ -55,6 +55,15 @@ QString ScriptedDialogs::existingFolder(const QString &caption)
     return nextFolders.isEmpty() ? QString() : nextFolders.dequeue();
 }
 
+QString ScriptedDialogs::saveFileName(const QString &caption, const QString &suggestedPath,
+                                      const QString &filter)
+{
+    captions << caption;
+    filters << filter;
+    suggestedPaths << suggestedPath;
+    return nextSaveNames.isEmpty() ? QString() : nextSaveNames.dequeue();
+}
+
 bool ScriptedDialogs::askYesNo(const QString &title, const QString &text)
 {
     questions << title + QLatin1Char('|') + text;
@@ -72,6 +81,7 @@ void ScriptedDialogs::runModal(QDialog &dialog)
 MainWindowFixture::MainWindowFixture(Indicators indicators)
 {
     ui.setupUi(&window);
+    jobsMenu = new JobsMenu(&window, &ui);
     if (indicators == Indicators::Still) {
         for (QTimer *timer : {ui.cpu_timer, ui.ram_timer, ui.hdd_timer})
             timer->stop();

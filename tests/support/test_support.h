@@ -48,6 +48,8 @@ class ScriptedDialogs final : public Dialogs
 public:
     QQueue<QStringList> nextFileNames;
     QQueue<QString> nextFolders;
+    QQueue<QString> nextSaveNames; // an empty queue cancels
+    QStringList suggestedPaths;    // of every save chooser shown
     QQueue<bool> nextAnswers; // Yes is true; an empty queue answers No
     QStringList captions;
     QStringList filters;
@@ -57,11 +59,14 @@ public:
 
     QStringList openFileNames(const QString &caption, const QString &filter) override;
     QString existingFolder(const QString &caption) override;
+    QString saveFileName(const QString &caption, const QString &suggestedPath,
+                         const QString &filter) override;
     bool askYesNo(const QString &title, const QString &text) override;
     void runModal(QDialog &dialog) override;
 };
 
 #include "app/ui_mainwindow.h"
+#include "jobs/jobs_menu.h"
 
 // Whether the resource indicators of a fixture's window go on refreshing.
 enum class Indicators {
@@ -78,6 +83,7 @@ struct MainWindowFixture
     QMainWindow window;
     Ui_MainWindow ui;
     ScriptedDialogs dialogs;
+    JobsMenu *jobsMenu = nullptr;
 
     explicit MainWindowFixture(Indicators indicators = Indicators::Still);
 };
