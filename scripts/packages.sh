@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 program_packages=(
     build-essential cmake pkg-config
-    qtbase5-dev qtbase5-dev-tools
+    qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite
     libopenbabel-dev
     xtb
     fonts-dejavu-core
