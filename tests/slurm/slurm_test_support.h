@@ -67,12 +67,16 @@ inline JobRequest prepareJob(const QString &structureFolder, SettingsSnapshot se
     request.method = settings.method;
     request.xtbFolder = xtbFolder;
     request.settings = settings;
-    QDir().mkpath(request.jobFolder);
     QFile::remove(request.structurePath);
-    QFile::copy(dataFile(QStringLiteral("water.xyz")), request.structurePath);
-    QFile::copy(request.structurePath, paths::join(request.jobFolder, settings.selectedStructure));
-    writeFile(paths::join(request.jobFolder, QStringLiteral("input.inp")),
-              request.controlInput.toLocal8Bit());
+    // A test without its folder would only fail later, and for a reason hard to see.
+    if (!QDir().mkpath(request.jobFolder) ||
+        !QFile::copy(dataFile(QStringLiteral("water.xyz")), request.structurePath) ||
+        !QFile::copy(request.structurePath,
+                     paths::join(request.jobFolder, settings.selectedStructure)) ||
+        !writeFile(paths::join(request.jobFolder, QStringLiteral("input.inp")),
+                   request.controlInput.toLocal8Bit()))
+        qFatal("could not prepare the job folder %s (is TOVALIN_TEST_DATA set? ctest sets it)",
+               qPrintable(request.jobFolder));
     return request;
 }
 
