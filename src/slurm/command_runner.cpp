@@ -1,5 +1,11 @@
 #include "command_runner.h"
 
+#include <QLoggingCategory>
+
+// Every command and how it ended, for a look at what the program asks the cluster:
+// QT_LOGGING_RULES="tovalin.commands.debug=true".
+Q_LOGGING_CATEGORY(commandLog, "tovalin.commands", QtWarningMsg)
+
 CommandRun::CommandRun(const Command &command, std::chrono::milliseconds timeout, QObject *parent)
     : QObject(parent), command(command), timeout(timeout)
 {
@@ -51,6 +57,8 @@ void CommandRun::begin()
     process.setArguments(command.arguments);
     // Nothing is ever typed into a command: an open input would keep ssh waiting.
     process.setStandardInputFile(QProcess::nullDevice());
+    qCDebug(commandLog) << "start" << command.shellText();
+    clock.start();
     process.start();
     deadline.start(timeout);
 }
@@ -61,6 +69,8 @@ void CommandRun::report(CommandResult result)
         return;
     reported = true;
     deadline.stop();
+    qCDebug(commandLog) << "after" << clock.elapsed() << "ms, status" << result.status << "exit"
+                        << result.exitCode << command.shellText();
     emit finished(result);
     deleteLater();
 }

@@ -5,6 +5,7 @@
 
 #include "command.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
@@ -43,6 +44,7 @@ class CommandRun : public QObject
     std::chrono::milliseconds timeout;
     QProcess process;
     QTimer deadline;
+    QElapsedTimer clock;
     bool timedOut = false;
     bool reported = false;
 };

@@ -7,6 +7,7 @@
 #include "command/control_input.h"
 #include "command/final_command.h"
 #include "common/paths.h"
+#include "common/shell_word.h"
 #include "jobs/job_backend.h"
 #include "jobs/job_paths.h"
 
