@@ -68,12 +68,13 @@ inline JobRequest prepareJob(const QString &structureFolder, SettingsSnapshot se
     request.method = settings.method;
     request.xtbFolder = xtbFolder;
     request.settings = settings;
+    const QString structureCopy = paths::join(request.jobFolder, settings.selectedStructure);
     QFile::remove(request.structurePath);
+    QFile::remove(structureCopy);
     // A test without its folder would only fail later, and for a reason hard to see.
     if (!QDir().mkpath(request.jobFolder) ||
         !QFile::copy(dataFile(QStringLiteral("water.xyz")), request.structurePath) ||
-        !QFile::copy(request.structurePath,
-                     paths::join(request.jobFolder, settings.selectedStructure)) ||
+        !QFile::copy(request.structurePath, structureCopy) ||
         !writeFile(paths::join(request.jobFolder, QStringLiteral("input.inp")),
                    request.controlInput.toLocal8Bit()))
         qFatal("could not prepare the job folder %s (is TOVALIN_TEST_DATA set? ctest sets it)",
