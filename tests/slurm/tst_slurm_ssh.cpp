@@ -109,8 +109,10 @@ void TestSlurmSsh::reportComesBackWhileTheJobRuns()
     backend.setSshOptions({"-F", sshConfig});
     backend.setTiming(quickTiming());
     BackendRecord record(backend);
+    // About 15 s of MD: several polls while it runs, even where each login over SSH
+    // takes seconds (a login shell's start-up files run for every command).
     const JobRequest request =
-        prepareJob(root.filePath("here/molecules"), md("md over ssh", "20"), "/usr/bin");
+        prepareJob(root.filePath("here/molecules"), md("md over ssh", "50"), "/usr/bin");
     const QString report = request.reportPath();
 
     // The sizes of the report here, while the job is not over.
