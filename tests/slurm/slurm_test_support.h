@@ -1,11 +1,9 @@
-// What the Slurm tests share: job folders prepared the way RUN JOB prepares them, with
-// the window's own command builders; stand-ins for xtb; the local test cluster (is it
+// What the Slurm tests share: job folders prepared the way RUN JOB prepares them;
+// stand-ins for xtb; the local test cluster (is it
 // up, does it keep accounting); a record of what a backend signalled; and the
 // processes working in a folder.
 #pragma once
 
-#include "command/control_input.h"
-#include "command/final_command.h"
 #include "common/paths.h"
 #include "common/shell_word.h"
 #include "jobs/job_backend.h"
@@ -50,25 +48,50 @@ inline bool writeStandInXtb(const QString &folder, const QByteArray &body)
                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 
-// The request RUN JOB makes for water.xyz (copied into structureFolder under the
-// snapshot's structure name) with these settings, and the job folder made as RUN JOB
-// makes it: the structure copied in and input.inp written.
-inline JobRequest prepareJob(const QString &structureFolder, SettingsSnapshot settings,
-                             const QString &xtbFolder)
+// What a job has xtb do: the arguments between the structure and the report's
+// redirection, and the control input xtb reads from input.inp, written as the
+// window's builders write them.
+struct XtbRun
 {
-    if (settings.selectedStructure.isEmpty())
-        settings.selectedStructure = QStringLiteral("water.xyz");
+    QString arguments;
+    QString controlInput;
+};
+inline XtbRun singlePoint()
+{
+    return {};
+}
+inline XtbRun optimization()
+{
+    return {QStringLiteral("--opt "), {}};
+}
+inline XtbRun moleculeDynamics(const QString &picoseconds)
+{
+    return {QStringLiteral("--input input.inp --md "),
+            QStringLiteral("$md\n    time=%1\n$end\n").arg(picoseconds)};
+}
+
+// The request RUN JOB makes for water.xyz (copied into structureFolder under the
+// structure name) with the final command " --gfn 2 <structure> <arguments>> <job
+// name>.out", and the job folder made as RUN JOB makes it: the structure copied in and
+// input.inp written.
+inline JobRequest prepareJob(const QString &structureFolder, const QString &jobName,
+                             const XtbRun &run = {},
+                             const QString &xtbFolder = QStringLiteral("/usr/bin"),
+                             const QString &structureName = QStringLiteral("water.xyz"))
+{
     JobRequest request;
     request.id = JobId::create();
-    request.jobName = settings.jobName;
-    request.structurePath = paths::join(structureFolder, settings.selectedStructure);
-    request.jobFolder = jobFolderFor(request.structurePath, settings.jobName);
-    request.controlInput = composeControlInput(settings);
-    request.finalCommand = buildFinalCommand(settings, !request.controlInput.isEmpty());
-    request.method = settings.method;
+    request.jobName = jobName;
+    request.structurePath = paths::join(structureFolder, structureName);
+    request.jobFolder = jobFolderFor(request.structurePath, jobName);
+    request.controlInput = run.controlInput;
+    request.finalCommand = QStringLiteral(" --gfn 2 ") + shellWord(structureName) +
+                           QLatin1Char(' ') + run.arguments + QStringLiteral("> ") +
+                           shellWord(jobName + QStringLiteral(".out"));
     request.xtbFolder = xtbFolder;
-    request.settings = settings;
-    const QString structureCopy = paths::join(request.jobFolder, settings.selectedStructure);
+    request.settings.jobName = jobName;
+    request.settings.selectedStructure = structureName;
+    const QString structureCopy = paths::join(request.jobFolder, structureName);
     QFile::remove(request.structurePath);
     QFile::remove(structureCopy);
     // A test without its folder would only fail later, and for a reason hard to see.

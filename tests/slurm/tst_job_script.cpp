@@ -232,12 +232,9 @@ void TestJobScript::runsOnlyXtbInTheJobFolder()
                                        "echo \"threads $OMP_NUM_THREADS\"\n"
                                        "echo 'xtb says this on its error stream' >&2\n"
                                        "exit 3\n"));
-    SettingsSnapshot settings;
-    settings.task = QStringLiteral("Geometrical optimization");
-    settings.jobName = jobName;
-    settings.selectedStructure = structureName;
-    settings.cpus = QStringLiteral("2");
-    const JobRequest request = prepareJob(root.filePath(folderName), settings, xtbFolder);
+    JobRequest request =
+        prepareJob(root.filePath(folderName), jobName, optimization(), xtbFolder, structureName);
+    request.settings.cpus = QStringLiteral("2");
     QVERIFY(writeFile(paths::join(request.jobFolder, jobScriptName),
                       jobScript(request, SlurmSettings{}, request.jobFolder).toLocal8Bit()));
     // A leftover status of an earlier run is not taken for this one.

@@ -32,13 +32,10 @@ SlurmSettings onCluster()
     return settings;
 }
 
-SettingsSnapshot longMd(const QString &jobName)
+// Hours of MD for water.
+XtbRun longMd()
 {
-    SettingsSnapshot settings;
-    settings.task = QStringLiteral("MD simulation");
-    settings.time = QStringLiteral("100000"); // ps: hours for water
-    settings.jobName = jobName;
-    return settings;
+    return moleculeDynamics(QStringLiteral("100000"));
 }
 
 bool xtbRunsIn(const QString &folder)
@@ -69,7 +66,6 @@ class TestSlurmBackend : public QObject
 
   private:
     QTemporaryDir root;
-    const QString xtbFolder = QStringLiteral("/usr/bin");
 };
 
 void TestSlurmBackend::initTestCase()
@@ -85,11 +81,9 @@ void TestSlurmBackend::waterOptimizationCompletes()
     SlurmBackend backend(onCluster());
     backend.setTiming(quickTiming());
     BackendRecord record(backend);
-    SettingsSnapshot settings;
-    settings.task = QStringLiteral("Geometrical optimization");
-    settings.jobName = QStringLiteral("water 'opt' $(touch pwned)");
+    const QString jobName = QStringLiteral("water 'opt' $(touch pwned)");
     const JobRequest request =
-        prepareJob(root.filePath(QStringLiteral("my molecules")), settings, xtbFolder);
+        prepareJob(root.filePath(QStringLiteral("my molecules")), jobName, optimization());
 
     backend.start(request);
     QVERIFY(record.waitForEnd(request.id, 120000));
@@ -108,16 +102,16 @@ void TestSlurmBackend::waterOptimizationCompletes()
     const auto inFolder = [&](const QString &name) {
         return readFile(paths::join(request.jobFolder, name));
     };
-    QVERIFY(inFolder(settings.jobName + ".out").contains("GEOMETRY OPTIMIZATION CONVERGED"));
-    QVERIFY(inFolder(settings.jobName + ".out").contains("TOTAL ENERGY"));
-    QVERIFY(inFolder(errorFileName(settings.jobName)).contains("normal termination of xtb"));
+    QVERIFY(inFolder(jobName + ".out").contains("GEOMETRY OPTIMIZATION CONVERGED"));
+    QVERIFY(inFolder(jobName + ".out").contains("TOTAL ENERGY"));
+    QVERIFY(inFolder(errorFileName(jobName)).contains("normal termination of xtb"));
     QCOMPARE(inFolder(exitStatusFileName), QByteArray("0\n"));
     QVERIFY(QFile::exists(paths::join(request.jobFolder, "slurm-" + jobId + ".out")));
     QVERIFY(!QFile::exists(root.filePath("pwned")));
     QVERIFY(!QFile::exists(paths::join(request.jobFolder, "pwned")));
     // Slurm shows the name as it was typed.
     QCOMPARE(runToEnd("squeue", {"-h", "-t", "all", "-j", jobId, "-o", "%j"}).out.trimmed(),
-             settings.jobName);
+             jobName);
 }
 
 // A process-level failure: the exit status; xtb's own reason is read from the report
@@ -127,12 +121,8 @@ void TestSlurmBackend::xtbFailureEndsFailed()
     SlurmBackend backend(onCluster());
     backend.setTiming(quickTiming());
     BackendRecord record(backend);
-    SettingsSnapshot settings;
-    settings.useSolvent = true;
-    settings.solvent = QStringLiteral("notasolvent");
-    settings.jobName = QStringLiteral("bad solvent");
-    const JobRequest request = prepareJob(root.filePath("failing"), settings, xtbFolder);
-    QVERIFY(request.finalCommand.contains("--alpb notasolvent"));
+    const JobRequest request =
+        prepareJob(root.filePath("failing"), "bad solvent", {"--alpb notasolvent ", {}});
 
     backend.start(request);
     QVERIFY(record.waitForEnd(request.id, 120000));
@@ -140,7 +130,7 @@ void TestSlurmBackend::xtbFailureEndsFailed()
     QVERIFY2(outcome.kind == JobOutcome::Failed, qPrintable(described(outcome)));
     QCOMPARE(outcome.exitStatus, 1);
     QVERIFY(!outcome.succeeded());
-    QVERIFY(readFile(paths::join(request.jobFolder, errorFileName(settings.jobName)))
+    QVERIFY(readFile(paths::join(request.jobFolder, errorFileName(request.jobName)))
                 .contains("abnormal termination of xtb"));
 }
 
@@ -149,7 +139,7 @@ void TestSlurmBackend::stopEndsEveryProcess()
     SlurmBackend backend(onCluster());
     backend.setTiming(quickTiming());
     BackendRecord record(backend);
-    const JobRequest request = prepareJob(root.filePath("stop"), longMd("long md"), xtbFolder);
+    const JobRequest request = prepareJob(root.filePath("stop"), "long md", longMd());
     backend.start(request);
     QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
     QVERIFY(QTest::qWaitFor([&] { return xtbRunsIn(request.jobFolder); }, 30000));
@@ -173,8 +163,7 @@ void TestSlurmBackend::timeLimitGivesTimeout()
     SlurmBackend backend(settings);
     backend.setTiming(quickTiming());
     BackendRecord record(backend);
-    const JobRequest request =
-        prepareJob(root.filePath("timeout"), longMd("one minute"), xtbFolder);
+    const JobRequest request = prepareJob(root.filePath("timeout"), "one minute", longMd());
     backend.start(request);
     QVERIFY(record.waitForEnd(request.id, 180000));
     const JobOutcome outcome = record.outcomes[request.id];
@@ -190,9 +179,7 @@ void TestSlurmBackend::sbatchErrorIsTheReason()
     SlurmBackend backend(settings);
     backend.setTiming(quickTiming());
     BackendRecord record(backend);
-    SettingsSnapshot job;
-    job.jobName = QStringLiteral("bad partition");
-    const JobRequest request = prepareJob(root.filePath("partition"), job, xtbFolder);
+    const JobRequest request = prepareJob(root.filePath("partition"), "bad partition");
     backend.start(request);
     QVERIFY(record.waitForEnd(request.id, 60000));
     const JobOutcome outcome = record.outcomes[request.id];
@@ -229,9 +216,7 @@ void TestSlurmBackend::twentyJobsShareEachPoll()
     BackendRecord record(backend);
     QList<JobRequest> requests;
     for (int i = 0; i < 20; ++i) {
-        SettingsSnapshot settings;
-        settings.jobName = QStringLiteral("sp %1").arg(i);
-        requests << prepareJob(root.filePath("twenty"), settings, xtbFolder);
+        requests << prepareJob(root.filePath("twenty"), QStringLiteral("sp %1").arg(i));
         backend.start(requests.last());
     }
     QElapsedTimer clock;
@@ -274,7 +259,7 @@ void TestSlurmBackend::silentControllerMakesTheStateUnknown()
     SlurmBackend backend(onCluster());
     backend.setTiming(quickTiming());
     BackendRecord record(backend);
-    const JobRequest request = prepareJob(root.filePath("silent"), longMd("silent"), xtbFolder);
+    const JobRequest request = prepareJob(root.filePath("silent"), "silent", longMd());
     backend.start(request);
     QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
 
@@ -321,9 +306,8 @@ void TestSlurmBackend::forgottenJobsEndFromTheirFiles()
     timing.accountingTries = 3;
     backend.setTiming(timing);
     BackendRecord record(backend);
-    SettingsSnapshot settings;
-    settings.jobName = QStringLiteral("old %1").arg(QTest::currentDataTag());
-    const JobRequest request = prepareJob(root.filePath("forgotten"), settings, xtbFolder);
+    const JobRequest request = prepareJob(root.filePath("forgotten"),
+                                          QStringLiteral("old %1").arg(QTest::currentDataTag()));
     if (!exitFile.isEmpty())
         QVERIFY(writeFile(paths::join(request.jobFolder, exitStatusFileName), exitFile));
     JobProcess process;

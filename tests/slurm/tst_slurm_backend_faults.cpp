@@ -120,9 +120,7 @@ void TestSlurmBackendFaults::initTestCase()
 
 JobRequest TestSlurmBackendFaults::job(const QString &name)
 {
-    SettingsSnapshot settings;
-    settings.jobName = name;
-    return prepareJob(root.filePath("molecules"), settings, "/usr/bin");
+    return prepareJob(root.filePath("molecules"), name);
 }
 
 void TestSlurmBackendFaults::settingsProblemIsTheReason()

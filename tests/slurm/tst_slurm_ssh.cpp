@@ -15,15 +15,6 @@ using namespace slurmtest;
 
 namespace {
 
-SettingsSnapshot md(const QString &jobName, const QString &picoseconds)
-{
-    SettingsSnapshot settings;
-    settings.task = QStringLiteral("MD simulation");
-    settings.time = picoseconds;
-    settings.jobName = jobName;
-    return settings;
-}
-
 SlurmBackend::Timing quickTiming()
 {
     SlurmBackend::Timing timing;
@@ -112,7 +103,7 @@ void TestSlurmSsh::reportComesBackWhileTheJobRuns()
     // About 15 s of MD: several polls while it runs, even where each login over SSH
     // takes seconds (a login shell's start-up files run for every command).
     const JobRequest request =
-        prepareJob(root.filePath("here/molecules"), md("md over ssh", "50"), "/usr/bin");
+        prepareJob(root.filePath("here/molecules"), "md over ssh", moleculeDynamics("50"));
     const QString report = request.reportPath();
 
     // The sizes of the report here, while the job is not over.
@@ -158,7 +149,7 @@ void TestSlurmSsh::stopEndsEveryProcessThere()
     backend.setTiming(quickTiming());
     BackendRecord record(backend);
     const JobRequest request =
-        prepareJob(root.filePath("here/stop"), md("long md", "100000"), "/usr/bin");
+        prepareJob(root.filePath("here/stop"), "long md", moleculeDynamics("100000"));
     backend.start(request);
     QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
     const QString there = remoteFolderOf(record.started[request.id]);
@@ -192,9 +183,7 @@ void TestSlurmSsh::refusedKeyIsOneLine()
     SlurmBackend backend(overSsh());
     backend.setSshOptions({"-F", config});
     BackendRecord record(backend);
-    SettingsSnapshot settings;
-    settings.jobName = QStringLiteral("refused");
-    const JobRequest request = prepareJob(root.filePath("here/refused"), settings, "/usr/bin");
+    const JobRequest request = prepareJob(root.filePath("here/refused"), "refused");
     backend.start(request);
     QVERIFY(record.waitForEnd(request.id, 60000));
     const JobOutcome outcome = record.outcomes[request.id];
@@ -214,9 +203,7 @@ void TestSlurmSsh::sharedFilesystemCopiesNothing()
     backend.setSshOptions({"-F", sshConfig});
     backend.setTiming(quickTiming());
     BackendRecord record(backend);
-    SettingsSnapshot job;
-    job.jobName = QStringLiteral("shared sp");
-    const JobRequest request = prepareJob(root.filePath("here/shared"), job, "/usr/bin");
+    const JobRequest request = prepareJob(root.filePath("here/shared"), "shared sp");
     backend.start(request);
     QVERIFY(record.waitForEnd(request.id, 120000));
     QVERIFY2(record.outcomes[request.id].kind == JobOutcome::Completed,
@@ -231,7 +218,7 @@ void TestSlurmSsh::sharedFilesystemCopiesNothing()
 void TestSlurmSsh::freshBackendFollowsARecordedJob()
 {
     const JobRequest request =
-        prepareJob(root.filePath("here/restart"), md("restarted", "20"), "/usr/bin");
+        prepareJob(root.filePath("here/restart"), "restarted", moleculeDynamics("20"));
     JobProcess recorded;
     {
         auto first = std::make_unique<SlurmBackend>(overSsh());
