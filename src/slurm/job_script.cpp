@@ -2,7 +2,6 @@
 
 #include "common/paths.h"
 #include "common/shell_word.h"
-#include "jobs/job_paths.h"
 
 #include <QRegularExpression>
 
@@ -95,7 +94,10 @@ QString jobScript(const JobRequest &request, const SlurmSettings &settings,
     if (!extra.isEmpty())
         script += extra + QLatin1Char('\n');
 
-    const QString xtbFolder = settings.xtbFolder.isEmpty() ? request.xtbFolder : settings.xtbFolder;
+    // The same xtb command as on this computer, from the cluster's xtb where one is set.
+    JobRequest onCluster = request;
+    if (!settings.xtbFolder.isEmpty())
+        onCluster.xtbFolder = settings.xtbFolder;
     script +=
         QStringLiteral("\n"
                        "# Slurm starts the script in the folder sbatch was run in.\n"
@@ -111,7 +113,7 @@ QString jobScript(const JobRequest &request, const SlurmSettings &settings,
                        "exec 2> %4\n")
             .arg(shellWord(jobFolder), exitStatusFileName, QString::number(cpus),
                  shellWord(errorFileName(request.jobName)));
-    script += launchCommand(xtbFolder, request.finalCommand) + QLatin1Char('\n');
+    script += onCluster.launchCommand() + QLatin1Char('\n');
     script += QStringLiteral("status=$?\n"
                              "echo \"$status\" > %1\n"
                              "exit \"$status\"\n")
