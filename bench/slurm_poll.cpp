@@ -10,6 +10,7 @@
 // BENCH_IDLE_SECONDS (20). Prints the rows of bench/run on stdout, details on
 // stderr; cancels every job it submitted before it returns.
 
+#include "bench_rows.h"
 #include "common/paths.h"
 #include "slurm/slurm_backend.h"
 
@@ -21,29 +22,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <sys/resource.h>
+
+using namespace bench;
 
 namespace {
-
-int environmentNumber(const char *name, int fallback)
-{
-    const char *text = std::getenv(name);
-    const int value = text ? std::atoi(text) : 0;
-    return value > 0 ? value : fallback;
-}
 
 [[noreturn]] void fail(const QString &what)
 {
     std::fprintf(stderr, "slurm: %s\n", qPrintable(what));
     std::exit(1);
-}
-
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Runs the event loop until the condition holds or the time is up.
@@ -64,14 +51,6 @@ void runFor(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-void row(const QString &figure, const QString &value, const QString &baseline, const QString &ratio,
-         const QString &target, bool met)
-{
-    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", qPrintable(figure), qPrintable(value),
-                qPrintable(baseline), qPrintable(ratio), qPrintable(target), met ? "yes" : "NO");
-    std::fflush(stdout);
 }
 
 } // namespace
@@ -154,8 +133,7 @@ int main(int argc, char **argv)
     row(QStringLiteral("slurm: CPU of one poll of %1 queued jobs").arg(jobs),
         QStringLiteral("%1 ms").arg(perPoll, 0, 'f', 2),
         QStringLiteral("%1 ms (squeue)").arg(squeuePerPoll, 0, 'f', 2),
-        QString::number(perPoll / squeuePerPoll, 'f', 2), QStringLiteral("<= 100 ms"),
-        perPoll <= 100);
+        ratioText(perPoll, squeuePerPoll), QStringLiteral("<= 100 ms"), perPoll <= 100);
     row(QStringLiteral("slurm: CPU while %1 jobs are queued (%2 s)").arg(jobs).arg(idleSeconds),
         QStringLiteral("%1 %").arg(idlePercent, 0, 'f', 3), QStringLiteral("n/a"),
         QStringLiteral("n/a"), QStringLiteral("<= 1 %"), idlePercent <= 1);
