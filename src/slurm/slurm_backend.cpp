@@ -241,14 +241,13 @@ void SlurmBackend::poll()
              command](const CommandResult &result) {
                 pollsUnderWay.remove(key);
                 const auto problem = access.reachProblem(command, result);
-                takeQueueReply(key, polled,
+                takeQueueReply(polled,
                                problem ? QueueReply{{}, *problem} : readSqueueReply(result));
             });
     }
 }
 
-void SlurmBackend::takeQueueReply(const QString &, const QList<JobId> &polled,
-                                  const QueueReply &reply)
+void SlurmBackend::takeQueueReply(const QList<JobId> &polled, const QueueReply &reply)
 {
     for (const JobId &id : polled) {
         auto it = jobs.find(id);

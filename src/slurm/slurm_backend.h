@@ -79,8 +79,7 @@ class SlurmBackend : public JobBackend
     void submit(const JobId &id);
     void cancel(const JobId &id);
     void poll();
-    void takeQueueReply(const QString &groupKey, const QList<JobId> &polled,
-                        const QueueReply &reply);
+    void takeQueueReply(const QList<JobId> &polled, const QueueReply &reply);
     void setState(const JobId &id, JobState state);
     void warn(const JobId &id, const QString &line);
     void fetch(const JobId &id, std::function<void()> then);

@@ -135,8 +135,6 @@ std::optional<QString> storeSlurmSettings(const QString &settingsFile, const Slu
 
 std::optional<QString> slurmSettingsProblem(const SlurmSettings &s)
 {
-    if (!s.runOnSlurm)
-        return std::nullopt;
     if (auto problem = sbatchValueProblem("Partition", s.partition))
         return problem;
     if (!s.timeLimit.isEmpty() &&
@@ -162,4 +160,21 @@ std::optional<QString> slurmSettingsProblem(const SlurmSettings &s)
     if (s.overSsh)
         return sshProblem(s);
     return std::nullopt;
+}
+
+QString whereJobsRun(const SlurmSettings &s)
+{
+    if (!s.runOnSlurm)
+        return QStringLiteral("Jobs run on this computer");
+    QString text = QStringLiteral("Jobs run on the Slurm cluster");
+    if (s.overSsh)
+        text += QStringLiteral(" at ") + s.host;
+    QStringList details;
+    if (!s.partition.isEmpty())
+        details << QStringLiteral("partition ") + s.partition;
+    if (s.overSsh)
+        details << QStringLiteral("over SSH");
+    if (!details.isEmpty())
+        text += QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return text;
 }

@@ -46,8 +46,13 @@ SlurmSettings readSlurmSettings(const QString &settingsFile);
 std::optional<QString> storeSlurmSettings(const QString &settingsFile,
                                           const SlurmSettings &settings);
 
-// The first thing in the settings that would make a job fail or the job script run
-// something nobody wrote as a command, as one line for the chemist ("Time limit:
+// The first thing in the Slurm settings that would make a job fail or the job script
+// run something nobody wrote as a command, as one line for the chemist ("Time limit:
 // \"2h\" is not a Slurm time such as 30, 2:00:00 or 1-12"); nothing when all is fine.
-// Settings for running on this computer are always fine.
+// The SSH fields count only when the cluster is reached over SSH.
 std::optional<QString> slurmSettingsProblem(const SlurmSettings &settings);
+
+// Where jobs run, in one line: "Jobs run on this computer", "Jobs run on the Slurm
+// cluster (partition short)", "Jobs run on the Slurm cluster at login.example.org
+// (over SSH)".
+QString whereJobsRun(const SlurmSettings &settings);

@@ -50,6 +50,8 @@ class TestSlurmSettings : public QObject
     void unwritableFileSaysWhy();
     void problems_data();
     void problems();
+    void whereJobsRun_data();
+    void whereJobsRun();
 };
 
 void TestSlurmSettings::missingFileGivesTheDefaults()
@@ -217,9 +219,42 @@ void TestSlurmSettings::problems()
     else if (field == QLatin1String("remoteFolder"))
         s.remoteFolder = value;
     QCOMPARE(slurmSettingsProblem(s).value_or(QString()), problem);
-    // Jobs on this computer do not look at any of it.
-    s.runOnSlurm = false;
-    QCOMPARE(slurmSettingsProblem(s), std::nullopt);
+    // The SSH fields count only over SSH.
+    s.overSsh = false;
+    if (QStringList{"host", "user", "port", "remoteFolder"}.contains(field))
+        QCOMPARE(slurmSettingsProblem(s), std::nullopt);
+}
+
+void TestSlurmSettings::whereJobsRun_data()
+{
+    QTest::addColumn<bool>("slurm");
+    QTest::addColumn<bool>("ssh");
+    QTest::addColumn<QString>("partition");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("this computer") << false << true << "short"
+                                   << "Jobs run on this computer";
+    QTest::newRow("login node") << true << false << ""
+                                << "Jobs run on the Slurm cluster";
+    QTest::newRow("login node, partition") << true << false << "short"
+                                           << "Jobs run on the Slurm cluster (partition short)";
+    QTest::newRow("over ssh") << true << true << ""
+                              << "Jobs run on the Slurm cluster at login.example.org (over SSH)";
+    QTest::newRow("over ssh, partition")
+        << true << true << "short"
+        << "Jobs run on the Slurm cluster at login.example.org (partition short, over SSH)";
+}
+
+void TestSlurmSettings::whereJobsRun()
+{
+    QFETCH(bool, slurm);
+    QFETCH(bool, ssh);
+    QFETCH(QString, partition);
+    QFETCH(QString, text);
+    SlurmSettings s = everythingSet();
+    s.runOnSlurm = slurm;
+    s.overSsh = ssh;
+    s.partition = partition;
+    QCOMPARE(::whereJobsRun(s), text);
 }
 
 QTEST_APPLESS_MAIN(TestSlurmSettings)
