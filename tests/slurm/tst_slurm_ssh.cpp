@@ -218,7 +218,7 @@ void TestSlurmSsh::sharedFilesystemCopiesNothing()
 void TestSlurmSsh::freshBackendFollowsARecordedJob()
 {
     const JobRequest request =
-        prepareJob(root.filePath("here/restart"), "restarted", moleculeDynamics("20"));
+        prepareJob(root.filePath("here/restart"), "restarted", moleculeDynamics("50"));
     JobProcess recorded;
     {
         auto first = std::make_unique<SlurmBackend>(overSsh());
@@ -226,7 +226,8 @@ void TestSlurmSsh::freshBackendFollowsARecordedJob()
         first->setTiming(quickTiming());
         BackendRecord record(*first);
         first->start(request);
-        QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
+        // Submitted: from here on only the record knows the job.
+        QVERIFY(QTest::qWaitFor([&] { return record.started.contains(request.id); }, 60000));
         recorded = record.started[request.id];
     }
     QVERIFY(!recorded.schedulerJobId.isEmpty());
