@@ -148,7 +148,9 @@ void TestClusterAccess::rsyncReadsBackTheSshCommand()
     rsync.setProcessEnvironment(environment);
     rsync.start(fetch.program, fetch.arguments);
     QVERIFY(rsync.waitForFinished());
-    QCOMPARE(rsync.exitCode(), 255);
+    // rsync fails either way (255 or 12, as the stand-in's end reaches it); what counts is
+    // what ssh was given.
+    QVERIFY(rsync.exitCode() != 0);
     const QList<QByteArray> got = readFile(dir.filePath("arguments")).split('\0');
     QStringList arguments;
     for (const QByteArray &argument : got)
