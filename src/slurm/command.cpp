@@ -19,11 +19,26 @@ QString runFailureLine(const Command &command, const CommandResult &result)
     return QFileInfo(command.program).fileName() + QLatin1Char(' ') + result.error;
 }
 
+namespace {
+
+QStringList errorLines(const CommandResult &result)
+{
+    QStringList lines;
+    for (const QByteArray &line : result.standardError.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lines << QString::fromLocal8Bit(line.trimmed());
+    return lines;
+}
+
+} // namespace
+
+QString firstErrorLine(const CommandResult &result)
+{
+    return errorLines(result).value(0);
+}
+
 QString lastErrorLine(const CommandResult &result)
 {
-    const QList<QByteArray> lines = result.standardError.split('\n');
-    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
-        if (!line->trimmed().isEmpty())
-            return QString::fromLocal8Bit(line->trimmed());
-    return {};
+    const QStringList lines = errorLines(result);
+    return lines.isEmpty() ? QString() : lines.last();
 }

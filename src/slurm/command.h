@@ -44,7 +44,9 @@ struct CommandResult
 // within 30 s and was stopped". Empty for a command that exited.
 QString runFailureLine(const Command &command, const CommandResult &result);
 
-// The last non-empty line of the error stream, without white space at its ends.
+// The first and the last non-empty line of the error stream, without white space at
+// their ends; empty when there is none.
+QString firstErrorLine(const CommandResult &result);
 QString lastErrorLine(const CommandResult &result);
 
 Q_DECLARE_METATYPE(CommandResult)

@@ -12,19 +12,13 @@ namespace {
 
 // rsync names the failing file or connection in its first line; its last one only
 // sums up.
-QString firstErrorLine(const CommandResult &result)
-{
-    for (const QByteArray &line : result.standardError.split('\n'))
-        if (!line.trimmed().isEmpty())
-            return QString::fromLocal8Bit(line.trimmed());
-    return QStringLiteral("rsync failed with exit status %1").arg(result.exitCode);
-}
-
 QString copyProblem(const Command &command, const CommandResult &result)
 {
     if (result.status != CommandResult::Exited)
         return runFailureLine(command, result);
-    return firstErrorLine(result);
+    const QString first = firstErrorLine(result);
+    return first.isEmpty() ? QStringLiteral("rsync failed with exit status %1").arg(result.exitCode)
+                           : first;
 }
 
 QString pollGroup(const ClusterAccess &access, const SlurmJobRef &ref)
@@ -254,13 +248,15 @@ void SlurmBackend::takeQueueReply(const QList<JobId> &polled, const QueueReply &
         if (it == jobs.end() || it->ending)
             continue;
         if (!reply.error.isEmpty()) {
+            it->unanswered = true;
             setState(id, JobState::Unknown);
             warn(id, QStringLiteral("The cluster does not answer, so the job's state is "
                                     "unknown: ") +
                          reply.error);
             continue;
         }
-        it->warning.clear(); // the cluster answers again: a new trouble is told again
+        if (std::exchange(it->unanswered, false))
+            it->warning.clear(); // should it fall silent again, that is told again
         const auto entry = reply.jobs.constFind(it->ref.id);
         if (entry == reply.jobs.cend() || isSlurmEndState(entry->state)) {
             // Over, or gone from squeue (ended longer than MinJobAge ago).

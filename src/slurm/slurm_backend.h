@@ -70,7 +70,8 @@ class SlurmBackend : public JobBackend
         bool fetching = false;            // an rsync back is under way
         std::function<void()> afterFetch; // the last copy back, once the one under way is done
         int accountingTries = 0;
-        QString warning; // the trouble last told, so it is told once
+        bool unanswered = false; // the last poll got no answer from the cluster
+        QString warning;         // the trouble last told, so it is told once
     };
 
     ClusterAccess accessFor(const SlurmSettings &settings) const;
