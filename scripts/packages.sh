@@ -6,6 +6,16 @@ program_packages=(
     libopenbabel-dev
     xtb
     fonts-dejavu-core
+    # jobs on a Slurm cluster reached over SSH
+    openssh-client rsync
 )
 # What the tests need beyond that.
 test_packages=(xvfb xauth)
+# The local Slurm cluster (with accounting) and the sshd of the Slurm tests, which run
+# as root; installed without starting their services (scripts/slurm-local.sh and
+# scripts/sshd-local.sh start their own).
+cluster_test_packages=(
+    slurmctld slurmd slurm-client munge
+    slurmdbd mariadb-server
+    openssh-server
+)
