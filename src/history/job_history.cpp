@@ -94,8 +94,8 @@ class HistoryWorker : public QObject
   private:
     void emitChanged(JobHistory *history)
     {
-        QMetaObject::invokeMethod(history, [history] { emit history->changed(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            history, [history] { emit history->changed(); }, Qt::QueuedConnection);
     }
 };
 
@@ -114,9 +114,8 @@ JobHistory::JobHistory(const QString &path, QObject *parent)
     connect(this, &JobHistory::opened, this, &JobHistory::onOpened);
     thread.setObjectName(QStringLiteral("job history"));
     thread.start();
-    QMetaObject::invokeMethod(worker, [worker = workerOf(worker), path, this] {
-        worker->open(path, this);
-    });
+    QMetaObject::invokeMethod(
+        worker, [worker = workerOf(worker), path, this] { worker->open(path, this); });
 }
 
 JobHistory::~JobHistory()
@@ -142,7 +141,8 @@ void JobHistory::follow(JobModel *model)
     // first time) and again when it has ended.
     connect(model, &JobModel::jobChanged, this, [this, record, model](const JobId &id) {
         const JobRecord *job = model->find(id);
-        const bool starts = job && (job->state == JobState::Queued || job->state == JobState::Running) &&
+        const bool starts = job &&
+                            (job->state == JobState::Queued || job->state == JobState::Running) &&
                             !startsRecorded.contains(id);
         if (starts)
             startsRecorded.insert(id);
@@ -156,9 +156,8 @@ void JobHistory::follow(JobModel *model)
 
 void JobHistory::save(const JobRecord &record)
 {
-    QMetaObject::invokeMethod(worker, [worker = workerOf(worker), record, this] {
-        worker->save(record, false, this);
-    });
+    QMetaObject::invokeMethod(
+        worker, [worker = workerOf(worker), record, this] { worker->save(record, false, this); });
 }
 
 void JobHistory::remove(const JobId &id)
@@ -169,7 +168,6 @@ void JobHistory::remove(const JobId &id)
 
 void JobHistory::importFolders(const QString &folder)
 {
-    QMetaObject::invokeMethod(worker, [worker = workerOf(worker), folder, this] {
-        worker->importFolders(folder, this);
-    });
+    QMetaObject::invokeMethod(
+        worker, [worker = workerOf(worker), folder, this] { worker->importFolders(folder, this); });
 }

@@ -93,18 +93,20 @@ QJsonObject jobRecordToJson(const JobRecord &record)
         json.insert(QStringLiteral("signal"), record.outcome->signal);
     }
     const ResultFigures &figures = record.figures;
-    json.insert(QStringLiteral("results"),
-                QJsonObject{{QStringLiteral("energy"), optionalNumber(figures.energy)},
-                            {QStringLiteral("gap"), optionalNumber(figures.gap)},
-                            {QStringLiteral("cycles"), optionalNumber(figures.cycles)},
-                            {QStringLiteral("converged"),
-                             figures.converged ? QJsonValue(*figures.converged) : QJsonValue()},
-                            {QStringLiteral("imaginaryCount"), optionalNumber(figures.imaginaryCount)},
-                            {QStringLiteral("freeEnergy"), optionalNumber(figures.freeEnergy)}});
-    json.insert(QStringLiteral("process"),
-                QJsonObject{{QStringLiteral("pid"), double(record.process.pid)},
-                            {QStringLiteral("startTime"), QString::number(record.process.startTime)},
-                            {QStringLiteral("schedulerJobId"), record.process.schedulerJobId}});
+    json.insert(
+        QStringLiteral("results"),
+        QJsonObject{{QStringLiteral("energy"), optionalNumber(figures.energy)},
+                    {QStringLiteral("gap"), optionalNumber(figures.gap)},
+                    {QStringLiteral("cycles"), optionalNumber(figures.cycles)},
+                    {QStringLiteral("converged"),
+                     figures.converged ? QJsonValue(*figures.converged) : QJsonValue()},
+                    {QStringLiteral("imaginaryCount"), optionalNumber(figures.imaginaryCount)},
+                    {QStringLiteral("freeEnergy"), optionalNumber(figures.freeEnergy)}});
+    json.insert(
+        QStringLiteral("process"),
+        QJsonObject{{QStringLiteral("pid"), double(record.process.pid)},
+                    {QStringLiteral("startTime"), QString::number(record.process.startTime)},
+                    {QStringLiteral("schedulerJobId"), record.process.schedulerJobId}});
     return json;
 }
 
@@ -128,8 +130,8 @@ std::variant<JobRecord, QString> jobRecordFromJson(const QJsonObject &json)
     request.xtbFolder = json.value(QStringLiteral("xtbFolder")).toString();
     request.settings = settingsFromJson(json.value(QStringLiteral("settings")).toObject());
     record.backend = json.value(QStringLiteral("backend")).toString(QStringLiteral("local"));
-    record.state = jobStateFromName(json.value(QStringLiteral("state")).toString())
-                       .value_or(JobState::Ended);
+    record.state =
+        jobStateFromName(json.value(QStringLiteral("state")).toString()).value_or(JobState::Ended);
     if (const auto kind = outcomeKindFromName(json.value(QStringLiteral("outcome")).toString())) {
         JobOutcome outcome;
         outcome.kind = *kind;

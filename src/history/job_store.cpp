@@ -69,11 +69,11 @@ QVariant msecs(const QDateTime &time)
 
 QDateTime timeFrom(const QVariant &value)
 {
-    return value.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(value.toLongLong(), Qt::UTC);
+    return value.isNull() ? QDateTime()
+                          : QDateTime::fromMSecsSinceEpoch(value.toLongLong(), Qt::UTC);
 }
 
-template <typename Number>
-QVariant optional(const std::optional<Number> &value)
+template <typename Number> QVariant optional(const std::optional<Number> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
 }
@@ -222,43 +222,46 @@ JobStore::Opened JobStore::open(const QString &path, int version)
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::unique_ptr<JobStore> store(new JobStore(nextConnectionName(), path));
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), store->connection);
-        database.setDatabaseName(path);
-        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        std::optional<QString> failure;
-        if (!database.open()) {
-            failure = database.lastError().text();
-        } else {
-            QSqlQuery check(database);
-            if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
-                failure = errorOf(check);
-            else if (check.value(0).toString() != QLatin1String("ok"))
-                failure = check.value(0).toString();
-        }
-        if (!failure) {
-            // A file that cannot be written (a read-only folder, a full disk) is not
-            // corrupt: the history is off, and the file stays as it is.
-            QSqlQuery wal(database);
-            wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            wal.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-            if (const auto error = store->migrate(version)) {
-                opened.problem =
-                    QStringLiteral("The job history is off for this run: %1: %2").arg(path, *error);
+        if (const auto failure = store->connect()) {
+            store.reset();
+            if (attempt == 1 || !QFileInfo::exists(path)) {
+                opened.problem = QStringLiteral("The job history is off for this run: %1: %2")
+                                     .arg(path, *failure);
                 return opened;
             }
-            opened.store = std::move(store);
-            return opened;
+            if (!start(*failure))
+                return opened;
+            continue;
         }
-        store.reset();
-        if (attempt == 1 || !QFileInfo::exists(path)) {
+        // A file that cannot be written (a read-only folder, a full disk) is not
+        // corrupt: the history is off, and the file stays as it is.
+        if (const auto error = store->migrate(version)) {
             opened.problem =
-                QStringLiteral("The job history is off for this run: %1: %2").arg(path, *failure);
+                QStringLiteral("The job history is off for this run: %1: %2").arg(path, *error);
             return opened;
         }
-        if (!start(*failure))
-            return opened;
+        opened.store = std::move(store);
+        return opened;
     }
     return opened;
+}
+
+std::optional<QString> JobStore::connect()
+{
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    database.setDatabaseName(filePath);
+    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!database.open())
+        return database.lastError().text();
+    QSqlQuery check(database);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
+        return errorOf(check);
+    if (check.value(0).toString() != QLatin1String("ok"))
+        return check.value(0).toString();
+    QSqlQuery wal(database);
+    wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    wal.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return std::nullopt;
 }
 
 int JobStore::schemaVersion() const
@@ -332,8 +335,8 @@ std::optional<QString> JobStore::save(const JobRecord &record)
     query.bindValue(QStringLiteral(":task"), settings.value(QStringLiteral("task")).toString());
     query.bindValue(QStringLiteral(":method"), settings.value(QStringLiteral("method")).toString());
     query.bindValue(QStringLiteral(":state"), jobStateName(record.state));
-    query.bindValue(QStringLiteral(":outcome"),
-                    record.outcome ? outcomeName(record.outcome->kind) : QVariant(QVariant::String));
+    query.bindValue(QStringLiteral(":outcome"), record.outcome ? outcomeName(record.outcome->kind)
+                                                               : QVariant(QVariant::String));
     query.bindValue(QStringLiteral(":outcome_detail"),
                     record.outcome ? record.outcome->detail : QVariant(QVariant::String));
     query.bindValue(QStringLiteral(":exit_status"),
@@ -360,7 +363,8 @@ std::optional<QString> JobStore::save(const JobRecord &record)
     if (!database.transaction())
         return database.lastError().text();
     if (!query.exec() || !database.commit()) {
-        const QString error = query.lastError().isValid() ? errorOf(query) : database.lastError().text();
+        const QString error =
+            query.lastError().isValid() ? errorOf(query) : database.lastError().text();
         database.rollback();
         return error;
     }
@@ -407,8 +411,8 @@ int JobStore::count() const
     return query.value(0).toInt();
 }
 
-void JobStore::limitPages(int pages)
+void JobStore::stopGrowing()
 {
-    QSqlQuery(QSqlDatabase::database(connection))
-        .exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    // SQLite does not go below the file's present size.
+    QSqlQuery(QSqlDatabase::database(connection)).exec(QStringLiteral("PRAGMA max_page_count = 1"));
 }

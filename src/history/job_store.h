@@ -50,11 +50,13 @@ class JobStore
     QVector<JobRecord> unfinished() const;
     int count() const;
 
-    // For the tests of a full disk: the file may grow to at most this many pages.
-    void limitPages(int pages);
+    // For the tests of a full disk: the file may not grow any more.
+    void stopGrowing();
 
   private:
     explicit JobStore(const QString &connectionName, const QString &path);
+    // Opens the connection and checks that the file is a sound database.
+    std::optional<QString> connect();
     std::optional<QString> migrate(int to);
 
     QString connection;

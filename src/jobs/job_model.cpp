@@ -2,6 +2,12 @@
 
 #include "results/outcome_rules.h"
 
+JobModel::JobModel(QObject *parent) : QObject(parent)
+{
+    // Reports are read now and then: no thread need wait long for the next.
+    reportReads.setExpiryTimeout(1000);
+}
+
 JobModel::~JobModel()
 {
     reportReads.waitForDone();

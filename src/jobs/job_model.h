@@ -34,7 +34,7 @@ class JobModel : public QObject
 {
     Q_OBJECT
   public:
-    using QObject::QObject;
+    explicit JobModel(QObject *parent = nullptr);
     // Waits for the reports still being read.
     ~JobModel() override;
 
@@ -69,3 +69,5 @@ class JobModel : public QObject
     // Reads the reports of ended jobs off the GUI thread.
     QThreadPool reportReads;
 };
+
+Q_DECLARE_METATYPE(JobRecord)
