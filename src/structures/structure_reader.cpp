@@ -1,6 +1,7 @@
 #include "structure_reader.h"
 
 #include "common/descriptor.h"
+#include "common/helper_programs.h"
 #include "common/line_printer.h"
 #include "common/system_error.h"
 #include "jobs/pidfd.h"
@@ -8,7 +9,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -61,12 +61,10 @@ QString readAll(int descriptor)
 
 QString structureReaderProgram()
 {
-    const QString name = QStringLiteral("tovalin-structure-reader");
-    const QString beside =
-        QFileInfo(QFile::decodeName("/proc/self/exe")).canonicalPath() + '/' + name;
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    return QStringLiteral(TOVALIN_BUILD_STRUCTURE_READER);
+    const QString chosen = qEnvironmentVariable(structureReaderVariable);
+    if (!chosen.isEmpty())
+        return chosen;
+    return helperProgram(runningProgramFolder(), QStringLiteral("tovalin-structure-reader"));
 }
 
 std::variant<int, QString> readMultiplicity(const QString &readerProgram, const QString &path,
@@ -100,8 +98,8 @@ std::variant<int, QString> readMultiplicity(const QString &readerProgram, const 
         ::kill(pid, SIGKILL);
         reapChild(pid);
         if (watchError != 0)
-            return QStringLiteral("the structure reader could not be watched: ")
-                + systemErrorText(watchError);
+            return QStringLiteral("the structure reader could not be watched: ") +
+                   systemErrorText(watchError);
         return QStringLiteral("Open Babel did not finish within %1 s")
             .arg(std::chrono::duration<double>(limit).count());
     }
