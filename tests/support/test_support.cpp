@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "app/desktop_integration.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -72,6 +74,7 @@ void ScriptedDialogs::runModal(QDialog &dialog)
 MainWindowFixture::MainWindowFixture(Indicators indicators)
 {
     ui.setupUi(&window);
+    addDesktopIntegration(&window, ui);
     if (indicators == Indicators::Still) {
         for (QTimer *timer : {ui.cpu_timer, ui.ram_timer, ui.hdd_timer})
             timer->stop();

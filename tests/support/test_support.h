@@ -72,7 +72,8 @@ enum class Indicators {
     Running,
 };
 
-// The real window as the program builds it, shown, with its dialogs scripted.
+// The real window as the program builds it (shortcuts and file drops included), shown,
+// with its dialogs scripted.
 struct MainWindowFixture
 {
     QMainWindow window;
