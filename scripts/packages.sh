@@ -7,5 +7,8 @@ program_packages=(
     xtb
     fonts-dejavu-core
 )
-# What the tests need beyond that.
-test_packages=(xvfb xauth)
+# What building the Debian package needs beyond that (scripts/build-deb.sh).
+package_packages=(debhelper dpkg-dev)
+# What the tests need beyond that; the package test builds, checks, installs and
+# starts the package.
+test_packages=(xvfb xauth "${package_packages[@]}" lintian desktop-file-utils appstream xdotool)
