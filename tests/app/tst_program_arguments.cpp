@@ -23,13 +23,7 @@ class TestProgramArguments : public WindowTest
     void fileThatCannotBeRead();
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
-    void qtOptionsAreHonouredAndNoFiles();
-
-  private:
-    QString make(const QString &name);
-    QStringList listed() const;
-    QStringList printed() const;
-};
+    void qtOptionsAreHonouredAndNoFiles();};
 
 namespace {
 
@@ -56,45 +50,22 @@ void TestProgramArguments::cleanup()
     closeWindow();
 }
 
-QString TestProgramArguments::make(const QString &name)
-{
-    const QString path = QDir(workingDir->path()).filePath(name);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qWarning("could not make %s", qPrintable(path));
-    return path;
-}
-
-QStringList TestProgramArguments::listed() const
-{
-    QStringList texts;
-    for (int row = 0; row < f->ui.listWidget->count(); ++row)
-        texts << f->ui.listWidget->item(row)->text();
-    return texts;
-}
-
-QStringList TestProgramArguments::printed() const
-{
-    return QString::fromUtf8(output->text()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 void TestProgramArguments::filesAreListedInOrderAndRefusedOnesSaid()
 {
     const QString cwd = workingDir->path();
-    make("b.xyz");
-    make("mols/coord");
-    make("-dash.xyz");
-    make("water.pdb");
-    const QString elsewhere = make("other/A.XYZ");
+    makeFile("b.xyz");
+    makeFile("mols/coord");
+    makeFile("-dash.xyz");
+    makeFile("water.pdb");
+    const QString elsewhere = makeFile("other/A.XYZ");
 
     listCommandLineStructures(f->ui, {"tovalin", "b.xyz", "mols/coord", "gone.xyz", "-x", elsewhere,
                                       "./mols/../b.xyz", "mols", "water.pdb", "--", "-dash.xyz"});
-    QCOMPARE(listed(), (QStringList{cwd + "/b.xyz", cwd + "/mols/coord", elsewhere, cwd + "/b.xyz",
-                                    cwd + "/-dash.xyz"}));
+    QCOMPARE(rows(f->ui.listWidget), (QStringList{cwd + "/b.xyz", cwd + "/mols/coord", elsewhere,
+                                                  cwd + "/b.xyz", cwd + "/-dash.xyz"}));
     const QString line = QStringLiteral("Error: could not open structure %1: %2");
     QCOMPARE(
-        printed(),
+        lines(output->text()),
         (QStringList{"Error: unknown option -x (tovalin --help lists the options)",
                      line.arg(cwd + "/gone.xyz", "No such file or directory"),
                      line.arg(cwd + "/mols", "it is a folder"),
@@ -106,16 +77,16 @@ void TestProgramArguments::filesAreListedInOrderAndRefusedOnesSaid()
 
 void TestProgramArguments::fileThatCannotBeRead()
 {
-    const QString locked = make("locked.xyz");
+    const QString locked = makeFile("locked.xyz");
     QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0), 0);
-    const QString readable = make("a.xyz");
+    const QString readable = makeFile("a.xyz");
     {
         const PermissionBitsApply asAnOrdinaryUser;
         QVERIFY(asAnOrdinaryUser.isValid());
         listCommandLineStructures(f->ui, {"tovalin", "locked.xyz", "a.xyz"});
     }
-    QCOMPARE(listed(), QStringList{readable});
-    QCOMPARE(printed(),
+    QCOMPARE(rows(f->ui.listWidget), QStringList{readable});
+    QCOMPARE(lines(output->text()),
              QStringList{"Error: could not open structure " + locked + ": Permission denied"});
 }
 
@@ -144,7 +115,7 @@ void TestProgramArguments::helpAndVersionNeedNoDisplay()
 
 void TestProgramArguments::qtOptionsAreHonouredAndNoFiles()
 {
-    make("a.xyz");
+    makeFile("a.xyz");
     QProcess program;
     program.setWorkingDirectory(workingDir->path());
     // Without -platform there would be no display to open the window on.

@@ -67,13 +67,7 @@ class TestStructureDrops : public WindowTest
     void filesDroppedAnywhereOnTheWindow();
     void textDraggedIntoAFieldStaysText();
     void theOriginalIsNeverMoved_data();
-    void theOriginalIsNeverMoved();
-
-  private:
-    QString make(const QString &name);
-    QStringList listed() const;
-    QStringList printed() const;
-};
+    void theOriginalIsNeverMoved();};
 
 void TestStructureDrops::init()
 {
@@ -85,52 +79,28 @@ void TestStructureDrops::cleanup()
     closeWindow();
 }
 
-// An empty file of that name in the working folder; its full path.
-QString TestStructureDrops::make(const QString &name)
-{
-    const QString path = QDir(workingDir->path()).filePath(name);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qWarning("could not make %s", qPrintable(path));
-    return path;
-}
-
-QStringList TestStructureDrops::listed() const
-{
-    QStringList texts;
-    for (int row = 0; row < f->ui.listWidget->count(); ++row)
-        texts << f->ui.listWidget->item(row)->text();
-    return texts;
-}
-
-QStringList TestStructureDrops::printed() const
-{
-    return QString::fromUtf8(output->text()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 void TestStructureDrops::severalFilesOntoTheListAreAppendedInOrder()
 {
     f->dialogs.nextFileNames << QStringList{"/m/first.xyz"};
     QTest::mouseClick(f->ui.pushButton, Qt::LeftButton);
-    const QStringList files{make("b.xyz"), make("mols/coord"), make("A.XYZ"),
-                            make("my mols/CH₂Cl₂ run.xyz"), make("b.xyz")};
+    const QStringList files{makeFile("b.xyz"), makeFile("mols/coord"), makeFile("A.XYZ"),
+                            makeFile("my mols/CH₂Cl₂ run.xyz"), makeFile("b.xyz")};
 
     const auto data = filesFromAFileManager(fileUrls(files));
     QCOMPARE(dragAndDrop(f->ui.listWidget->viewport(), *data), Qt::CopyAction);
-    QCOMPARE(listed(), QStringList{"/m/first.xyz"} + files);
-    QCOMPARE(printed(), QStringList());
+    QCOMPARE(rows(f->ui.listWidget), QStringList{"/m/first.xyz"} + files);
+    QCOMPARE(lines(output->text()), QStringList());
     // Like the load dialog, a drop fills no field: that waits for a click.
     QCOMPARE(f->ui.lineEdit_18->text(), QString());
 }
 
 void TestStructureDrops::refusedOnesGetOneLineEachAndTheOthersGoIn()
 {
-    const QString a = make("a.xyz");
-    const QString folder = QFileInfo(make("mols/x.xyz")).path();
-    const QString pdb = make("water.pdb");
+    const QString a = makeFile("a.xyz");
+    const QString folder = QFileInfo(makeFile("mols/x.xyz")).path();
+    const QString pdb = makeFile("water.pdb");
     const QString gone = QDir(workingDir->path()).filePath(QStringLiteral("gone.xyz"));
-    const QString c = make("c.xyz");
+    const QString c = makeFile("c.xyz");
     QList<QUrl> urls = fileUrls({a, folder});
     urls << QUrl(QStringLiteral("https://example.org/mols/x.xyz"));
     urls << fileUrls({pdb, gone});
@@ -139,15 +109,16 @@ void TestStructureDrops::refusedOnesGetOneLineEachAndTheOthersGoIn()
 
     const auto data = filesFromAFileManager(urls);
     QCOMPARE(dragAndDrop(f->ui.listWidget->viewport(), *data), Qt::CopyAction);
-    QCOMPARE(listed(), (QStringList{a, c}));
+    QCOMPARE(rows(f->ui.listWidget), (QStringList{a, c}));
     const QString line = QStringLiteral("Error: could not open structure %1: %2");
-    QCOMPARE(printed(), (QStringList{line.arg(folder, QStringLiteral("it is a folder")),
-                                     line.arg(QStringLiteral("https://example.org/mols/x.xyz"),
-                                              QStringLiteral("not a local file")),
-                                     line.arg(pdb, notAStructure),
-                                     line.arg(gone, QStringLiteral("No such file or directory")),
-                                     line.arg(QStringLiteral("file://server/share/y.xyz"),
-                                              QStringLiteral("not a local file"))}));
+    QCOMPARE(lines(output->text()),
+             (QStringList{line.arg(folder, QStringLiteral("it is a folder")),
+                          line.arg(QStringLiteral("https://example.org/mols/x.xyz"),
+                                   QStringLiteral("not a local file")),
+                          line.arg(pdb, notAStructure),
+                          line.arg(gone, QStringLiteral("No such file or directory")),
+                          line.arg(QStringLiteral("file://server/share/y.xyz"),
+                                   QStringLiteral("not a local file"))}));
 }
 
 void TestStructureDrops::filesDroppedAnywhereOnTheWindow_data()
@@ -175,12 +146,12 @@ void TestStructureDrops::filesDroppedAnywhereOnTheWindow()
     const QString before = f->ui.textEdit_5->toPlainText() + f->ui.textEdit_3->toPlainText() +
                            f->ui.lineEdit_2->text() + f->ui.lineEdit->text() +
                            f->ui.lineEdit_6->text();
-    const QStringList files{make("a.xyz"), make("coord")};
+    const QStringList files{makeFile("a.xyz"), makeFile("coord")};
 
     const auto data = filesFromAFileManager(fileUrls(files));
     QCOMPARE(dragAndDrop(widget, *data), Qt::CopyAction);
-    QCOMPARE(listed(), files);
-    QCOMPARE(printed(), QStringList());
+    QCOMPARE(rows(f->ui.listWidget), files);
+    QCOMPARE(lines(output->text()), QStringList());
     // The file names are not typed into the field they were dropped on.
     QCOMPARE(f->ui.textEdit_5->toPlainText() + f->ui.textEdit_3->toPlainText() +
                  f->ui.lineEdit_2->text() + f->ui.lineEdit->text() + f->ui.lineEdit_6->text(),
@@ -194,12 +165,12 @@ void TestStructureDrops::textDraggedIntoAFieldStaysText()
     text.setText(QStringLiteral("opt_run"));
     QCOMPARE(dragAndDrop(f->ui.lineEdit, text, Qt::CopyAction), Qt::CopyAction);
     QCOMPARE(f->ui.lineEdit->text(), QStringLiteral("opt_run"));
-    QCOMPARE(listed(), QStringList());
+    QCOMPARE(rows(f->ui.listWidget), QStringList());
 
     // Text dropped on the list is no file: refused, with nothing printed.
     QCOMPARE(dragAndDrop(f->ui.listWidget->viewport(), text, Qt::CopyAction), Qt::IgnoreAction);
-    QCOMPARE(listed(), QStringList());
-    QCOMPARE(printed(), QStringList());
+    QCOMPARE(rows(f->ui.listWidget), QStringList());
+    QCOMPARE(lines(output->text()), QStringList());
 }
 
 void TestStructureDrops::theOriginalIsNeverMoved_data()
@@ -220,12 +191,12 @@ void TestStructureDrops::theOriginalIsNeverMoved()
     QFETCH(int, offered);
     QFETCH(int, answered);
     QFETCH(bool, listed);
-    const QString file = make("a.xyz");
+    const QString file = makeFile("a.xyz");
     const auto data = filesFromAFileManager(fileUrls({file}));
     QCOMPARE(int(dragAndDrop(f->ui.listWidget->viewport(), *data, Qt::DropActions(offered))),
              answered);
-    QCOMPARE(this->listed(), listed ? QStringList{file} : QStringList());
-    QCOMPARE(printed(), QStringList());
+    QCOMPARE(rows(f->ui.listWidget), listed ? QStringList{file} : QStringList());
+    QCOMPARE(lines(output->text()), QStringList());
 }
 
 QTEST_MAIN(TestStructureDrops)

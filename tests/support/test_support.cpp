@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -102,6 +103,31 @@ void clickItem(QListWidget *list, QListWidgetItem *item)
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(item).center());
+}
+
+QStringList rows(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QStringList lines(const QByteArray &printed)
+{
+    QStringList result = QString::fromUtf8(printed).split(QLatin1Char('\n'));
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    return result;
+}
+
+QString WindowTest::makeFile(const QString &relativePath) const
+{
+    const QString path = QDir(workingDir->path()).filePath(relativePath);
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly))
+        qWarning("could not make %s", qPrintable(path));
+    return path;
 }
 
 void WindowTest::openWindow(Indicators indicators)
