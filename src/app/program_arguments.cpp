@@ -4,7 +4,7 @@
 #include "common/command_line.h"
 #include "common/line_printer.h"
 #include "structures/listed_structures.h"
-#include "structures/structure_files.h"
+#include "structures/structure_candidates.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "listed_structures.h"
 
 #include "common/line_printer.h"
-#include "structure_files.h"
+#include "structure_candidates.h"
 
 #include <QListWidget>
 

@@ -31,7 +31,7 @@ window_check() {
     trap 'kill "$pid" 2>/dev/null || true' EXIT
     wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tovalin by Velmora$' | head -n 1) ||
         fail "no window showed within 30 s; the program said: $(cat out.txt err.txt)"
-    echo "window $wid: $(xwininfo -id "$wid" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' ')"
+    echo "window $wid: $(xdotool getwindowgeometry "$wid" | tail -n 1)"
 
     # A click on the first row of "Loaded structures" fills the fields and runs the
     # structure reader on it; a reader that is not found says so at once.

@@ -2,7 +2,7 @@
 // kinds the load dialog offers, full paths from relative ones, the local path of a
 // dropped URL, and the refusals met on real files.
 
-#include "structures/structure_files.h"
+#include "structures/structure_candidates.h"
 #include "support/permission_bits.h"
 
 #include <QtTest>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class TestStructureFiles : public QObject
+class TestStructureCandidates : public QObject
 {
     Q_OBJECT
   private slots:
@@ -25,7 +25,7 @@ class TestStructureFiles : public QObject
     void fileWithoutReadPermission();
 };
 
-void TestStructureFiles::kindsOfTheLoadDialog_data()
+void TestStructureCandidates::kindsOfTheLoadDialog_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("offered");
@@ -45,14 +45,14 @@ void TestStructureFiles::kindsOfTheLoadDialog_data()
     QTest::newRow("no extension") << "water" << false;
 }
 
-void TestStructureFiles::kindsOfTheLoadDialog()
+void TestStructureCandidates::kindsOfTheLoadDialog()
 {
     QFETCH(QString, name);
     QFETCH(bool, offered);
     QCOMPARE(isStructureFileName(name), offered);
 }
 
-void TestStructureFiles::fullPathOfAnArgument_data()
+void TestStructureCandidates::fullPathOfAnArgument_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("workingFolder");
@@ -86,7 +86,7 @@ void TestStructureFiles::fullPathOfAnArgument_data()
                                                   << "/m/-b.xyz";
 }
 
-void TestStructureFiles::fullPathOfAnArgument()
+void TestStructureCandidates::fullPathOfAnArgument()
 {
     QFETCH(QString, argument);
     QFETCH(QString, workingFolder);
@@ -94,7 +94,7 @@ void TestStructureFiles::fullPathOfAnArgument()
     QCOMPARE(absoluteStructurePath(argument, workingFolder), expected);
 }
 
-void TestStructureFiles::localPathOfADroppedUrl_data()
+void TestStructureCandidates::localPathOfADroppedUrl_data()
 {
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<QString>("expected"); // empty: no local file
@@ -112,7 +112,7 @@ void TestStructureFiles::localPathOfADroppedUrl_data()
     QTest::newRow("relative file URL") << QUrl("file:a.xyz") << "";
 }
 
-void TestStructureFiles::localPathOfADroppedUrl()
+void TestStructureCandidates::localPathOfADroppedUrl()
 {
     QFETCH(QUrl, url);
     QFETCH(QString, expected);
@@ -120,7 +120,7 @@ void TestStructureFiles::localPathOfADroppedUrl()
     QCOMPARE(path.value_or(QString()), expected);
 }
 
-void TestStructureFiles::refusals_data()
+void TestStructureCandidates::refusals_data()
 {
     // What is made in a fresh folder, then the path looked at (relative to it) and the
     // refusal expected; empty when the file may be listed.
@@ -162,7 +162,7 @@ void TestStructureFiles::refusals_data()
                                                          << "water" << otherKind;
 }
 
-void TestStructureFiles::refusals()
+void TestStructureCandidates::refusals()
 {
     QFETCH(QString, setup);
     QFETCH(QString, path);
@@ -187,7 +187,7 @@ void TestStructureFiles::refusals()
     QCOMPARE(found.value_or(QString()), refusal);
 }
 
-void TestStructureFiles::fileWithoutReadPermission()
+void TestStructureCandidates::fileWithoutReadPermission()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -200,5 +200,5 @@ void TestStructureFiles::fileWithoutReadPermission()
     QCOMPARE(structureFileRefusal(path).value_or(QString()), QStringLiteral("Permission denied"));
 }
 
-QTEST_APPLESS_MAIN(TestStructureFiles)
-#include "tst_structure_files.moc"
+QTEST_APPLESS_MAIN(TestStructureCandidates)
+#include "tst_structure_candidates.moc"

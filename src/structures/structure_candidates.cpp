@@ -1,4 +1,4 @@
-#include "structure_files.h"
+#include "structure_candidates.h"
 
 #include "common/system_error.h"
 
