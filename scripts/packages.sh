@@ -9,8 +9,11 @@ program_packages=(
     # jobs on a Slurm cluster reached over SSH
     openssh-client rsync
 )
-# What the tests need beyond that.
-test_packages=(xvfb xauth)
+# What building the Debian package needs beyond that (scripts/build-deb.sh).
+package_packages=(debhelper dpkg-dev)
+# What the tests need beyond that; the package test builds, checks, installs and
+# starts the package.
+test_packages=(xvfb xauth "${package_packages[@]}" lintian desktop-file-utils appstream xdotool)
 # The local Slurm cluster (with accounting) and the sshd of the Slurm tests, which run
 # as root; installed without starting their services (scripts/slurm-local.sh and
 # scripts/sshd-local.sh start their own).

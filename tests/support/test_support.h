@@ -77,7 +77,8 @@ enum class Indicators {
     Running,
 };
 
-// The real window as the program builds it, shown, with its dialogs scripted.
+// The real window as the program builds it (shortcuts and file drops included), shown,
+// with its dialogs scripted.
 struct MainWindowFixture
 {
     QMainWindow window;
@@ -96,6 +97,12 @@ QWidget *placedWidget(const QMainWindow &window, const QString &name, const QStr
 // Clicks an item of a list with the mouse, as a user does.
 void clickItem(QListWidget *list, QListWidgetItem *item);
 
+// The texts of a list's items, top to bottom.
+QStringList rows(const QListWidget *list);
+
+// The lines of what was printed, without their line feeds.
+QStringList lines(const QByteArray &printed);
+
 // Base of the window tests: each test function gets a fresh working directory, a
 // capture of what the program prints and a fresh window, in that order, and gives
 // them up in the reverse order.
@@ -104,6 +111,8 @@ class WindowTest : public QObject
 protected:
     void openWindow(Indicators indicators = Indicators::Still);
     void closeWindow();
+    // Makes an empty file (and its folders) below the working directory; its full path.
+    QString makeFile(const QString &relativePath) const;
 
     std::unique_ptr<TempWorkingDir> workingDir;
     std::unique_ptr<StdoutCapture> output;
