@@ -22,10 +22,9 @@ class HistoryWorker : public QObject
             printLine(opened.problem);
         store = std::move(opened.store);
         const bool on = store != nullptr;
-        const QVector<JobRecord> unfinished = on ? store->unfinished() : QVector<JobRecord>();
         QMetaObject::invokeMethod(
-            history, [history, on, unfinished] { emit history->opened(on, unfinished); },
-            Qt::QueuedConnection);
+            history, [history, on] { emit history->opened(on); }, Qt::QueuedConnection);
+        reportUnfinished(history);
     }
 
     void save(const JobRecord &record, bool intoFolder, JobHistory *history)
@@ -81,8 +80,10 @@ class HistoryWorker : public QObject
             else
                 ++recorded;
         }
-        if (recorded > 0)
+        if (recorded > 0) {
             emitChanged(history);
+            reportUnfinished(history);
+        }
         QMetaObject::invokeMethod(
             history,
             [history, recorded, known, problems] {
@@ -92,6 +93,18 @@ class HistoryWorker : public QObject
     }
 
   private:
+    void reportUnfinished(JobHistory *history)
+    {
+        if (!store)
+            return;
+        const QVector<JobRecord> unfinished = store->unfinished();
+        if (unfinished.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            history, [history, unfinished] { emit history->unfinishedFound(unfinished); },
+            Qt::QueuedConnection);
+    }
+
     void emitChanged(JobHistory *history)
     {
         QMetaObject::invokeMethod(
@@ -124,7 +137,7 @@ JobHistory::~JobHistory()
     thread.wait();
 }
 
-void JobHistory::onOpened(bool isOn, const QVector<JobRecord> &)
+void JobHistory::onOpened(bool isOn)
 {
     on = isOn;
 }

@@ -34,9 +34,11 @@ class JobHistory : public QObject
     void importFolders(const QString &folder);
 
   signals:
-    // The store is open (on) or the history is off for this run; the jobs recorded as
-    // not ended come with it, to be looked for.
-    void opened(bool on, const QVector<JobRecord> &unfinished);
+    // The store is open (on) or the history is off for this run.
+    void opened(bool on);
+    // Jobs recorded as not ended, to be looked for: when the store opens, and after an
+    // import.
+    void unfinishedFound(const QVector<JobRecord> &unfinished);
     // Rows were written or taken out.
     void changed();
     // An import has ended: how many folders were recorded, how many were known
@@ -44,7 +46,7 @@ class JobHistory : public QObject
     void imported(int recorded, int known, const QStringList &problems);
 
   private:
-    void onOpened(bool isOn, const QVector<JobRecord> &unfinished);
+    void onOpened(bool isOn);
 
     QString filePath;
     bool on = false;

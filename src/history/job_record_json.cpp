@@ -156,6 +156,7 @@ std::variant<JobRecord, QString> jobRecordFromJson(const QJsonObject &json)
     record.process.pid = qint64(process.value(QStringLiteral("pid")).toDouble());
     record.process.startTime = process.value(QStringLiteral("startTime")).toString().toULongLong();
     record.process.schedulerJobId = process.value(QStringLiteral("schedulerJobId")).toString();
+    record.process.location = process.value(QStringLiteral("location")).toString();
     return record;
 }
 

@@ -43,8 +43,10 @@ const char *const migrations[] = {
     " pid_start_time INTEGER,"
     " scheduler_job_id TEXT);"
     "CREATE INDEX jobs_state ON jobs(state);",
-    // 2: what each job gave, and the order the history is shown in.
+    // 2: what each job gave, where a job submitted over SSH lives, and the order the
+    // history is shown in.
     "ALTER TABLE jobs ADD COLUMN summary TEXT;"
+    "ALTER TABLE jobs ADD COLUMN process_location TEXT;"
     "ALTER TABLE jobs ADD COLUMN energy REAL;"
     "ALTER TABLE jobs ADD COLUMN gap REAL;"
     "ALTER TABLE jobs ADD COLUMN cycles INTEGER;"
@@ -133,7 +135,9 @@ std::optional<QString> whyUnusable(const QString &path)
     return std::nullopt;
 }
 
-JobRecord recordFrom(const QSqlQuery &query)
+} // namespace
+
+JobRecord jobRecordFrom(const QSqlQuery &query)
 {
     const auto value = [&](const char *column) { return query.value(QLatin1String(column)); };
     JobRecord record;
@@ -163,6 +167,7 @@ JobRecord recordFrom(const QSqlQuery &query)
     record.process.pid = value("pid").toLongLong();
     record.process.startTime = value("pid_start_time").toULongLong();
     record.process.schedulerJobId = value("scheduler_job_id").toString();
+    record.process.location = value("process_location").toString();
     record.summary = value("summary").toString();
     record.figures.energy = optionalDouble(value("energy"));
     record.figures.gap = optionalDouble(value("gap"));
@@ -173,8 +178,6 @@ JobRecord recordFrom(const QSqlQuery &query)
     record.figures.freeEnergy = optionalDouble(value("free_energy"));
     return record;
 }
-
-} // namespace
 
 QString defaultJobStorePath()
 {
@@ -303,12 +306,13 @@ std::optional<QString> JobStore::save(const JobRecord &record)
         "INSERT INTO jobs (id, name, backend, job_folder, structure_path, final_command,"
         " control_input, xtb_folder, settings, task, method, state, outcome, outcome_detail,"
         " exit_status, signal, created, started, ended, pid, pid_start_time, scheduler_job_id,"
-        " summary, energy, gap, cycles, converged, imaginary_count, free_energy)"
+        " process_location, summary, energy, gap, cycles, converged, imaginary_count,"
+        " free_energy)"
         " VALUES (:id, :name, :backend, :job_folder, :structure_path, :final_command,"
         " :control_input, :xtb_folder, :settings, :task, :method, :state, :outcome,"
         " :outcome_detail, :exit_status, :signal, :created, :started, :ended, :pid,"
-        " :pid_start_time, :scheduler_job_id, :summary, :energy, :gap, :cycles, :converged,"
-        " :imaginary_count, :free_energy)"
+        " :pid_start_time, :scheduler_job_id, :process_location, :summary, :energy, :gap,"
+        " :cycles, :converged, :imaginary_count, :free_energy)"
         " ON CONFLICT(id) DO UPDATE SET name = excluded.name, backend = excluded.backend,"
         " job_folder = excluded.job_folder, structure_path = excluded.structure_path,"
         " final_command = excluded.final_command, control_input = excluded.control_input,"
@@ -317,7 +321,8 @@ std::optional<QString> JobStore::save(const JobRecord &record)
         " outcome_detail = excluded.outcome_detail, exit_status = excluded.exit_status,"
         " signal = excluded.signal, created = excluded.created, started = excluded.started,"
         " ended = excluded.ended, pid = excluded.pid, pid_start_time = excluded.pid_start_time,"
-        " scheduler_job_id = excluded.scheduler_job_id, summary = excluded.summary,"
+        " scheduler_job_id = excluded.scheduler_job_id,"
+        " process_location = excluded.process_location, summary = excluded.summary,"
         " energy = excluded.energy, gap = excluded.gap, cycles = excluded.cycles,"
         " converged = excluded.converged, imaginary_count = excluded.imaginary_count,"
         " free_energy = excluded.free_energy"));
@@ -350,6 +355,7 @@ std::optional<QString> JobStore::save(const JobRecord &record)
     query.bindValue(QStringLiteral(":pid"), record.process.pid);
     query.bindValue(QStringLiteral(":pid_start_time"), qint64(record.process.startTime));
     query.bindValue(QStringLiteral(":scheduler_job_id"), record.process.schedulerJobId);
+    query.bindValue(QStringLiteral(":process_location"), record.process.location);
     query.bindValue(QStringLiteral(":summary"), record.summary);
     const ResultFigures &figures = record.figures;
     query.bindValue(QStringLiteral(":energy"), optional(figures.energy));
@@ -389,7 +395,7 @@ std::optional<JobRecord> JobStore::find(const JobId &id) const
     query.addBindValue(id.toText());
     if (!query.exec() || !query.next())
         return std::nullopt;
-    return recordFrom(query);
+    return jobRecordFrom(query);
 }
 
 QVector<JobRecord> JobStore::unfinished() const
@@ -399,7 +405,7 @@ QVector<JobRecord> JobStore::unfinished() const
     if (!query.exec(QStringLiteral("SELECT * FROM jobs WHERE state <> 'ended' ORDER BY created")))
         return records;
     while (query.next())
-        records.append(recordFrom(query));
+        records.append(jobRecordFrom(query));
     return records;
 }
 

@@ -36,6 +36,12 @@ class JobBackend : public QObject
     // a backend that has to ask another program.
     virtual void start(const JobRequest &request) = 0;
 
+    // Follows a job that an earlier run of the program started, found by what started()
+    // gave then. When it may still be there, started() comes again and its states and
+    // end follow as for a new job; a job that is gone ends at once with an Unknown
+    // outcome, to be told from its files.
+    virtual void attach(const JobRequest &request, const JobProcess &process) = 0;
+
     // What a stop did at once.
     enum class StopResult {
         Stopped,    // the job's processes have ended; ended() with StoppedByUser follows

@@ -32,6 +32,14 @@ void JobModel::add(const JobRequest &request, JobBackend *backend)
     emit jobAdded(request.id);
 }
 
+void JobModel::adopt(const JobRecord &record, JobBackend *backend)
+{
+    records.insert(record.request.id, record);
+    backends.insert(record.request.id, backend);
+    order.append(record.request.id);
+    emit jobAdded(record.request.id);
+}
+
 const JobRecord *JobModel::find(const JobId &id) const
 {
     const auto found = records.constFind(id);
@@ -44,7 +52,9 @@ void JobModel::onStarted(const JobId &id, const JobProcess &process)
     if (found == records.end())
         return;
     found->process = process;
-    found->started = QDateTime::currentDateTimeUtc();
+    // A job followed again after a restart keeps the time it started at.
+    if (!found->started.isValid())
+        found->started = QDateTime::currentDateTimeUtc();
     emit jobChanged(id);
 }
 

@@ -43,6 +43,13 @@ class JobModel : public QObject
 
     // A job about to be started on the backend; created now, preparing.
     void add(const JobRequest &request, JobBackend *backend);
+    // A job an earlier run started, as recorded then, to be followed again on the
+    // backend (JobBackend::attach).
+    void adopt(const JobRecord &record, JobBackend *backend);
+
+    // Ends a job no backend follows, with what is known of how it ended; its report is
+    // read as for any job.
+    void markEnded(const JobId &id, const JobOutcome &outcome) { onEnded(id, outcome); }
 
     // Null for an id this run does not know.
     const JobRecord *find(const JobId &id) const;

@@ -1,20 +1,57 @@
 #include "jobs_menu.h"
 
+#include "app/dialogs.h"
 #include "app/ui_mainwindow.h"
+#include "common/line_printer.h"
+#include "history/job_history.h"
+#include "history/job_history_window.h"
+#include "history/job_store.h"
+#include "history/reattach.h"
+#include "history/settings_back.h"
 #include "job_model.h"
+#include "local_backend.h"
 
 #include <QMenuBar>
 
-JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui) : QObject(window), ui(ui)
+JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui, const QString &historyPath)
+    : QObject(window), window(window), ui(ui),
+      jobHistory(new JobHistory(historyPath.isEmpty() ? defaultJobStorePath() : historyPath, this))
 {
     jobsMenu = new QMenu(QStringLiteral("Jobs"), ui->menubar);
     jobsMenu->setObjectName(QStringLiteral("menuJobs"));
+    showHistory = jobsMenu->addAction(QStringLiteral("Job history"));
+    showHistory->setObjectName(QStringLiteral("actionJobHistory"));
+    showHistory->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+    importFolders = jobsMenu->addAction(QStringLiteral("Import job folders…"));
+    importFolders->setObjectName(QStringLiteral("actionImportJobFolders"));
+    jobsMenu->addSeparator();
     endedJobs = jobsMenu->addMenu(QStringLiteral("Ended jobs"));
     endedJobs->setObjectName(QStringLiteral("menuEndedJobs"));
     endedJobs->setEnabled(false);
     ui->menubar->addAction(jobsMenu->menuAction());
 
+    connect(showHistory, &QAction::triggered, this, &JobsMenu::openHistoryWindow);
+    connect(importFolders, &QAction::triggered, this, &JobsMenu::importJobFolders);
     connect(ui->jobModel, &JobModel::jobEnded, this, &JobsMenu::listEndedJob);
+
+    jobHistory->follow(ui->jobModel);
+    connect(
+        jobHistory, &JobHistory::unfinishedFound, this, [ui](const QVector<JobRecord> &unfinished) {
+            reattachJobs(unfinished, ui->jobModel, {{ui->localBackend->name(), ui->localBackend}});
+        });
+    connect(jobHistory, &JobHistory::changed, this, [this] {
+        if (historyView)
+            historyView->refresh();
+    });
+    connect(jobHistory, &JobHistory::imported, this,
+            [](int recorded, int known, const QStringList &problems) {
+                for (const QString &problem : problems)
+                    printLine(QStringLiteral("Error: could not import ") + problem);
+                printLine(QStringLiteral("Imported %1 job folders into the job history; %2 were "
+                                         "in it already")
+                              .arg(recorded)
+                              .arg(known));
+            });
 }
 
 void JobsMenu::listEndedJob(const JobId &id)
@@ -29,4 +66,25 @@ void JobsMenu::listEndedJob(const JobId &id)
     if (listed.size() >= endedJobsListed)
         delete listed.last();
     endedJobs->setEnabled(true);
+}
+
+void JobsMenu::openHistoryWindow()
+{
+    if (!historyView) {
+        historyView = new JobHistoryWindow(jobHistory->path(), ui->dialogs, window);
+        historyView->setAttribute(Qt::WA_DeleteOnClose);
+        connect(historyView, &JobHistoryWindow::loadSettingsBackRequested, this,
+                [this](const JobRecord &record) { loadSettingsBack(*ui, record.request); });
+        connect(historyView, &JobHistoryWindow::removeRequested, jobHistory, &JobHistory::remove);
+    }
+    historyView->show();
+    historyView->raise();
+    historyView->activateWindow();
+}
+
+void JobsMenu::importJobFolders()
+{
+    const QString folder = ui->dialogs->existingFolder(QStringLiteral("Import job folders"));
+    if (!folder.isEmpty())
+        jobHistory->importFolders(folder);
 }

@@ -15,6 +15,7 @@ LocalBackend::LocalBackend(JobMonitor *carrier, QObject *parent)
 
 LocalBackend::~LocalBackend()
 {
+    closing = true;
     watchers.joinAll();
 }
 
@@ -29,15 +30,29 @@ void LocalBackend::start(const JobRequest &request)
         return;
     }
     const ProcessHandle shell = std::get<ProcessHandle>(launched);
-    jobs[request.id] = RunningJob{shell, false};
-
     JobProcess process;
     process.pid = shell.pid();
     if (const auto entry = readProcessEntry(shell.pid()))
         process.startTime = entry->startTime;
+    follow(request, shell, process);
+}
+
+void LocalBackend::attach(const JobRequest &request, const JobProcess &process)
+{
+    const ProcessHandle shell = ProcessHandle::other(pid_t(process.pid), process.startTime);
+    if (process.pid <= 0 || !shell.isValid()) {
+        emit ended(request.id, JobOutcome());
+        return;
+    }
+    follow(request, shell, process);
+}
+
+void LocalBackend::follow(const JobRequest &request, const ProcessHandle &shell,
+                          const JobProcess &process)
+{
+    jobs[request.id] = RunningJob{shell, false};
     emit started(request.id, process);
     emit stateChanged(request.id, JobState::Running);
-
     const JobId id = request.id;
     const QString jobName = request.jobName;
     latest = watchers.start([this, id, jobName, shell] { monitor_process(id, jobName, shell); })
@@ -47,7 +62,15 @@ void LocalBackend::start(const JobRequest &request)
 void LocalBackend::monitor_process(const JobId &id, const QString &jobName,
                                    const ProcessHandle &shell)
 {
-    const int status = shell.reap();
+    std::optional<int> status;
+    if (shell.isChild()) {
+        status = shell.reap();
+    } else {
+        using namespace std::chrono_literals;
+        while (!waitUntilEnded({&shell}, 200ms))
+            if (closing)
+                return;
+    }
     printLine(QStringLiteral("Emitting job_finished signal for ") + jobName);
     // Both reach the GUI thread queued, in this order.
     QMetaObject::invokeMethod(
@@ -55,13 +78,15 @@ void LocalBackend::monitor_process(const JobId &id, const QString &jobName,
     emit carrier->job_finished(jobName);
 }
 
-void LocalBackend::finish(const JobId &id, int waitStatus)
+void LocalBackend::finish(const JobId &id, std::optional<int> waitStatus)
 {
     const auto job = jobs.find(id);
     if (job == jobs.end())
         return;
-    const JobOutcome outcome =
-        job->second.stopped ? JobOutcome::stoppedByUser() : JobOutcome::fromWaitStatus(waitStatus);
+    // A job from an earlier run has no exit status here: its files tell how it ended.
+    const JobOutcome outcome = job->second.stopped ? JobOutcome::stoppedByUser()
+                               : waitStatus        ? JobOutcome::fromWaitStatus(*waitStatus)
+                                                   : JobOutcome();
     jobs.erase(job);
     emit ended(id, outcome);
 }

@@ -6,8 +6,10 @@
 #include "process_handle.h"
 #include "watcher_threads.h"
 
+#include <atomic>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <thread>
 
 class JobMonitor;
@@ -35,6 +37,9 @@ class LocalBackend final : public JobBackend
     // Signals the job's process tree (job_stop.h) and waits for it up to the grace
     // time, printing why it could not.
     StopResult stop(const JobId &id) override;
+    // Its shell is no child of this program: a pidfd (or, without pidfds, a look at
+    // /proc now and then) tells its end, and its exit status is not known.
+    void attach(const JobRequest &request, const JobProcess &process) override;
 
     // The watcher started last.
     std::thread::id latestWatcher() const { return latest; }
@@ -44,7 +49,8 @@ class LocalBackend final : public JobBackend
     void monitor_process(const JobId &id, const QString &jobName, const ProcessHandle &shell);
 
   private:
-    void finish(const JobId &id, int waitStatus);
+    void follow(const JobRequest &request, const ProcessHandle &shell, const JobProcess &process);
+    void finish(const JobId &id, std::optional<int> waitStatus);
 
     struct RunningJob
     {
@@ -55,6 +61,9 @@ class LocalBackend final : public JobBackend
     std::map<JobId, RunningJob> jobs;
     JobMonitor *carrier;
     std::thread::id latest;
+    // Set when the program ends: the watchers of jobs from an earlier run give up
+    // then, and the jobs are found again at the next start.
+    std::atomic<bool> closing{false};
     // Declared last, so the watchers are waited for before anything they use goes.
     WatcherThreads watchers;
 };

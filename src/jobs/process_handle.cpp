@@ -67,6 +67,11 @@ ProcessHandle ProcessHandle::other(pid_t pid, unsigned long long startTime)
     return handle;
 }
 
+bool ProcessHandle::isChild() const
+{
+    return state && state->isChild;
+}
+
 pid_t ProcessHandle::pid() const
 {
     return state ? state->pid : 0;
@@ -149,7 +154,8 @@ bool waitUntilEnded(const std::vector<const ProcessHandle *> &processes,
         // Processes held by their ids are looked at again every few milliseconds; the
         // others wake the poll when they end. A signal cuts the poll short: look again.
         const bool allHavePidFds = entries.size() == running.size();
-        const auto wait = allHavePidFds ? left : std::min(left, std::chrono::milliseconds(10));
+        const auto wait = std::min(left, allHavePidFds ? std::chrono::milliseconds(3600 * 1000)
+                                                       : std::chrono::milliseconds(10));
         ::poll(entries.data(), entries.size(), int(wait.count()));
     }
 }

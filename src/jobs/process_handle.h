@@ -24,6 +24,7 @@ class ProcessHandle
     static ProcessHandle other(pid_t pid, unsigned long long startTime);
 
     bool isValid() const { return state != nullptr; }
+    bool isChild() const;
     pid_t pid() const;
     // Whether a pidfd holds it (else the id, see above).
     bool hasPidFd() const;

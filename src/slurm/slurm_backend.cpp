@@ -165,6 +165,8 @@ void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
         job.copies = job.folderThere != request.jobFolder;
     }
     jobs.insert(id, job);
+    QMetaObject::invokeMethod(
+        this, [this, id, process] { emit started(id, process); }, Qt::QueuedConnection);
     if (!pollTimer.isActive())
         pollTimer.start();
     QTimer::singleShot(0, this, &SlurmBackend::poll);

@@ -47,9 +47,8 @@ class SlurmBackend : public JobBackend
     void start(const JobRequest &request) override;
     StopResult stop(const JobId &id) override;
 
-    // Follows a job an earlier run of the program submitted, by what started() gave
-    // then. Its state follows from the next poll, its ending as for any job.
-    void attach(const JobRequest &request, const JobProcess &process);
+    // Its state follows from the next poll, its ending as for any job.
+    void attach(const JobRequest &request, const JobProcess &process) override;
 
     // The squeue runs so far: one per poll and way of reaching the cluster.
     int queuePolls() const { return polls; }

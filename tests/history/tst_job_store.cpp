@@ -190,6 +190,7 @@ void TestJobStore::recordsReadBackWhole_data()
     cluster.started = QDateTime();
     cluster.process = JobProcess{};
     cluster.process.schedulerJobId = QStringLiteral("1234");
+    cluster.process.location = QStringLiteral("ssh://chemist@cluster.example.org:22/scratch/on_the_cluster");
     QTest::newRow("queued Slurm job") << cluster;
 
     JobRecord killed = endedRecord(QStringLiteral("crash"));

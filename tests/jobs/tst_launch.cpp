@@ -157,8 +157,11 @@ void TestLaunch::launchRunsTheShellInTheJobFolder()
              QByteArray("--gfn\n2\nwater.xyz\n--input\ninput.inp\n"));
     QCOMPARE(readFile(jobFolder + QStringLiteral("/cwd.txt")), QFile::encodeName(jobFolder) + '\n');
     QCOMPARE(readFile(jobFolder + QStringLiteral("/job_1.out")), QByteArray("stand-in output\n"));
-    QCOMPARE(treeOf(jobFolder),
-             (QStringList{"args.txt", "cwd.txt", "input.inp", "job_1.out", "water.xyz"}));
+    // The job's record in its folder is written by the history's thread.
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(jobFolder), (QStringList{"args.txt", "cwd.txt", "input.inp",
+                                                             "job_1.out", "tovalin-job.json",
+                                                             "water.xyz"}),
+                              5000);
     // The entry stays after the job has left the list.
     QCOMPARE(f->ui.process_ids.value(QStringLiteral("job_1")), shell);
     QVERIFY(f->dialogs.questions.isEmpty());
@@ -599,8 +602,10 @@ void TestLaunch::jobNameWithSlashesMakesNestedFolders()
     QCOMPARE(rows(f->ui.listWidget_2), QStringList{jobName});
     WAIT_UNTIL_NO_JOB_IS_LISTED();
     const QString folder = QDir::cleanPath(cwd() + '/' + jobFolder);
-    QCOMPARE(treeOf(folder),
-             (QStringList{"args.txt", "cwd.txt", "input.inp", "run.out", "water.xyz"}));
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(folder), (QStringList{"args.txt", "cwd.txt", "input.inp",
+                                                          "run.out", "tovalin-job.json",
+                                                          "water.xyz"}),
+                              5000);
     QCOMPARE(readFile(folder + QStringLiteral("/cwd.txt")), QFile::encodeName(folder) + '\n');
     QCOMPARE(lines(output->text()),
              (QStringList{launchLine(QStringLiteral("--gfn 2 water.xyz > run.out")),

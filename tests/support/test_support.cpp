@@ -84,7 +84,7 @@ void ScriptedDialogs::runModal(QDialog &dialog)
 MainWindowFixture::MainWindowFixture(Indicators indicators)
 {
     ui.setupUi(&window);
-    jobsMenu = new JobsMenu(&window, &ui);
+    jobsMenu = new JobsMenu(&window, &ui, historyPath());
     addDesktopIntegration(&window, ui);
     if (indicators == Indicators::Still) {
         for (QTimer *timer : {ui.cpu_timer, ui.ram_timer, ui.hdd_timer})

@@ -81,10 +81,15 @@ enum class Indicators {
 // with its dialogs scripted.
 struct MainWindowFixture
 {
+    // The window's data folder of its own (the job history), kept until the window has
+    // gone.
+    QTemporaryDir dataFolder;
     QMainWindow window;
     Ui_MainWindow ui;
     ScriptedDialogs dialogs;
     JobsMenu *jobsMenu = nullptr;
+
+    QString historyPath() const { return dataFolder.filePath(QStringLiteral("jobs.sqlite")); }
 
     explicit MainWindowFixture(Indicators indicators = Indicators::Still);
 };

@@ -1,0 +1,153 @@
+#include "job_history_window.h"
+
+#include "app/dialogs.h"
+#include "history_table_model.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+JobHistoryWindow::JobHistoryWindow(const QString &historyPath, Dialogs *dialogs, QWidget *parent)
+    : QWidget(parent, Qt::Window), dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("jobHistoryWindow"));
+    setWindowTitle(QStringLiteral("Job history — Tovalin"));
+    resize(1200, 600);
+
+    filter = new QLineEdit(this);
+    filter->setObjectName(QStringLiteral("historyFilter"));
+    filter->setPlaceholderText(
+        QStringLiteral("Filter by name, structure, task, method or outcome"));
+    filter->setClearButtonEnabled(true);
+
+    rows = new HistoryTableModel(historyPath, this);
+    view = new QTableView(this);
+    view->setObjectName(QStringLiteral("historyTable"));
+    view->setModel(rows);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSortingEnabled(true);
+    view->sortByColumn(HistoryTableModel::Started, Qt::DescendingOrder);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->hide();
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    message = new QLabel(this);
+    message->setObjectName(QStringLiteral("historyMessage"));
+    message->setWordWrap(true);
+
+    const auto button = [this](const char *text, const char *name) {
+        auto *made = new QPushButton(QString::fromUtf8(text), this);
+        made->setObjectName(QString::fromLatin1(name));
+        auto *action = new QAction(made->text(), view);
+        connect(action, &QAction::triggered, made, &QPushButton::click);
+        view->addAction(action);
+        return made;
+    };
+    showProgress = button("Show progress", "showProgressButton");
+    openFolderButton = button("Open folder", "openFolderButton");
+    loadSettingsBack = button("Load settings back", "loadSettingsBackButton");
+    removeButton = button("Remove from history…", "removeFromHistoryButton");
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *each : {showProgress, openFolderButton, loadSettingsBack, removeButton})
+        buttons->addWidget(each);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(filter);
+    layout->addWidget(view);
+    layout->addLayout(buttons);
+    layout->addWidget(message);
+
+    connect(filter, &QLineEdit::textChanged, rows, &HistoryTableModel::setFilter);
+    connect(view, &QTableView::doubleClicked, showProgress, &QPushButton::click);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &JobHistoryWindow::updateButtons);
+    connect(rows, &QAbstractItemModel::modelReset, this, &JobHistoryWindow::updateButtons);
+    connect(showProgress, &QPushButton::clicked, this, [this] {
+        if (const auto job = chosenJob())
+            emit showProgressRequested(*job);
+    });
+    connect(openFolderButton, &QPushButton::clicked, this, &JobHistoryWindow::openFolder);
+    connect(loadSettingsBack, &QPushButton::clicked, this, [this] {
+        if (const auto job = chosenJob())
+            emit loadSettingsBackRequested(*job);
+    });
+    connect(removeButton, &QPushButton::clicked, this, &JobHistoryWindow::removeChosen);
+
+    if (!rows->isOpen())
+        say(QStringLiteral("The job history cannot be shown: ") + rows->openProblem());
+    updateButtons();
+}
+
+void JobHistoryWindow::refresh()
+{
+    const QModelIndexList chosen = view->selectionModel()->selectedRows();
+    const JobId id = chosen.isEmpty() ? JobId() : rows->jobIdAt(chosen.first().row());
+    rows->refresh();
+    if (id.isNull())
+        return;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->jobIdAt(row) == id) {
+            view->selectRow(row);
+            break;
+        }
+    }
+}
+
+std::optional<JobRecord> JobHistoryWindow::chosenJob()
+{
+    const QModelIndexList chosen = view->selectionModel()->selectedRows();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    std::optional<JobRecord> job = rows->recordAt(chosen.first().row());
+    if (!job)
+        say(QStringLiteral("That job is no longer in the history"));
+    return job;
+}
+
+void JobHistoryWindow::openFolder()
+{
+    const auto job = chosenJob();
+    if (!job)
+        return;
+    const QString folder = job->request.jobFolder;
+    if (!QFileInfo(folder).isDir())
+        return say(QStringLiteral("The job's folder %1 no longer exists").arg(folder));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+        say(QStringLiteral("No program could be started to show %1").arg(folder));
+}
+
+void JobHistoryWindow::removeChosen()
+{
+    const auto job = chosenJob();
+    if (!job)
+        return;
+    if (dialogs->askYesNo(QStringLiteral("Remove from history"),
+                          QStringLiteral("Remove %1 from the job history?\nIts files stay in %2.")
+                              .arg(job->request.jobName, job->request.jobFolder)))
+        emit removeRequested(job->request.id);
+}
+
+void JobHistoryWindow::updateButtons()
+{
+    const bool chosen = view->selectionModel()->hasSelection();
+    for (QPushButton *each : {showProgress, openFolderButton, loadSettingsBack, removeButton})
+        each->setEnabled(chosen);
+    for (QAction *action : view->actions())
+        action->setEnabled(chosen);
+}
+
+void JobHistoryWindow::say(const QString &line)
+{
+    message->setText(line);
+}
