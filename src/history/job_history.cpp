@@ -139,6 +139,7 @@ JobHistory::~JobHistory()
 
 void JobHistory::onOpened(bool isOn)
 {
+    ready = true;
     on = isOn;
 }
 

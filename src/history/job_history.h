@@ -23,6 +23,8 @@ class JobHistory : public QObject
     ~JobHistory() override;
 
     QString path() const { return filePath; }
+    // Whether the store has been opened (opened() has come), and whether it is on.
+    bool isReady() const { return ready; }
     bool isOn() const { return on; }
 
     // Records every job of the model at each change of its state.
@@ -49,6 +51,7 @@ class JobHistory : public QObject
     void onOpened(bool isOn);
 
     QString filePath;
+    bool ready = false;
     bool on = false;
     QSet<JobId> startsRecorded;
     QThread thread;

@@ -90,6 +90,12 @@ std::optional<int> optionalInt(const QVariant &value)
     return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
 }
 
+// A text for a column that holds no NULL: an empty text stays an empty text.
+QVariant notNull(const QString &text)
+{
+    return text.isNull() ? QVariant(QLatin1String("")) : QVariant(text);
+}
+
 QString errorOf(const QSqlQuery &query)
 {
     return query.lastError().text();
@@ -328,17 +334,19 @@ std::optional<QString> JobStore::save(const JobRecord &record)
         " free_energy = excluded.free_energy"));
     const QJsonObject settings = settingsToJson(request.settings);
     query.bindValue(QStringLiteral(":id"), request.id.toText());
-    query.bindValue(QStringLiteral(":name"), request.jobName);
-    query.bindValue(QStringLiteral(":backend"), record.backend);
-    query.bindValue(QStringLiteral(":job_folder"), request.jobFolder);
-    query.bindValue(QStringLiteral(":structure_path"), request.structurePath);
-    query.bindValue(QStringLiteral(":final_command"), request.finalCommand);
-    query.bindValue(QStringLiteral(":control_input"), request.controlInput);
-    query.bindValue(QStringLiteral(":xtb_folder"), request.xtbFolder);
+    query.bindValue(QStringLiteral(":name"), notNull(request.jobName));
+    query.bindValue(QStringLiteral(":backend"), notNull(record.backend));
+    query.bindValue(QStringLiteral(":job_folder"), notNull(request.jobFolder));
+    query.bindValue(QStringLiteral(":structure_path"), notNull(request.structurePath));
+    query.bindValue(QStringLiteral(":final_command"), notNull(request.finalCommand));
+    query.bindValue(QStringLiteral(":control_input"), notNull(request.controlInput));
+    query.bindValue(QStringLiteral(":xtb_folder"), notNull(request.xtbFolder));
     query.bindValue(QStringLiteral(":settings"),
                     QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)));
-    query.bindValue(QStringLiteral(":task"), settings.value(QStringLiteral("task")).toString());
-    query.bindValue(QStringLiteral(":method"), settings.value(QStringLiteral("method")).toString());
+    query.bindValue(QStringLiteral(":task"),
+                    notNull(settings.value(QStringLiteral("task")).toString()));
+    query.bindValue(QStringLiteral(":method"),
+                    notNull(settings.value(QStringLiteral("method")).toString()));
     query.bindValue(QStringLiteral(":state"), jobStateName(record.state));
     query.bindValue(QStringLiteral(":outcome"), record.outcome ? outcomeName(record.outcome->kind)
                                                                : QVariant(QVariant::String));

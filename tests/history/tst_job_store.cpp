@@ -184,13 +184,21 @@ void TestJobStore::recordsReadBackWhole_data()
         JobOutcome{JobOutcome::XtbError, 1, 0, QStringLiteral("solvent: 'x' is not parametrized")};
     QTest::newRow("quotes, a line break, a command and non-ASCII in texts") << odd;
 
+    JobRecord empty = sampleRecord(QString());
+    empty.request.finalCommand = QString();
+    empty.request.controlInput = QString();
+    empty.request.xtbFolder = QString();
+    empty.request.structurePath = QString();
+    QTest::newRow("empty job name, final command, input and paths") << empty;
+
     JobRecord cluster = sampleRecord(QStringLiteral("on_the_cluster"));
     cluster.backend = QStringLiteral("slurm");
     cluster.state = JobState::Queued;
     cluster.started = QDateTime();
     cluster.process = JobProcess{};
     cluster.process.schedulerJobId = QStringLiteral("1234");
-    cluster.process.location = QStringLiteral("ssh://chemist@cluster.example.org:22/scratch/on_the_cluster");
+    cluster.process.location =
+        QStringLiteral("ssh://chemist@cluster.example.org:22/scratch/on_the_cluster");
     QTest::newRow("queued Slurm job") << cluster;
 
     JobRecord killed = endedRecord(QStringLiteral("crash"));

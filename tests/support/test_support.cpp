@@ -81,7 +81,8 @@ void ScriptedDialogs::runModal(QDialog &dialog)
 
 #include <QtTest>
 
-MainWindowFixture::MainWindowFixture(Indicators indicators)
+MainWindowFixture::MainWindowFixture(Indicators indicators, const QString &history)
+    : history(history.isEmpty() ? dataFolder.filePath(QStringLiteral("jobs.sqlite")) : history)
 {
     ui.setupUi(&window);
     jobsMenu = new JobsMenu(&window, &ui, historyPath());
@@ -140,11 +141,11 @@ QString WindowTest::makeFile(const QString &relativePath) const
     return path;
 }
 
-void WindowTest::openWindow(Indicators indicators)
+void WindowTest::openWindow(Indicators indicators, const QString &history)
 {
     workingDir = std::make_unique<TempWorkingDir>();
     output = std::make_unique<StdoutCapture>();
-    f = std::make_unique<MainWindowFixture>(indicators);
+    f = std::make_unique<MainWindowFixture>(indicators, history);
 }
 
 void WindowTest::closeWindow()

@@ -17,12 +17,12 @@
 // settings.ini and input.inp written by a test never touch the source tree.
 class TempWorkingDir
 {
-public:
+  public:
     TempWorkingDir();
     ~TempWorkingDir();
     QString path() const { return dir.path(); }
 
-private:
+  private:
     QTemporaryDir dir;
     QString previous;
 };
@@ -30,13 +30,13 @@ private:
 // Collects everything written to file descriptor 1 while it lives.
 class StdoutCapture
 {
-public:
+  public:
     StdoutCapture();
     ~StdoutCapture();
     // What was printed so far; the capture goes on.
     QByteArray text();
 
-private:
+  private:
     QTemporaryDir dir;
     QString fileName;
     int savedFd = -1;
@@ -45,12 +45,12 @@ private:
 // Answers the program's dialogs the way a test tells it to, without showing any.
 class ScriptedDialogs final : public Dialogs
 {
-public:
+  public:
     QQueue<QStringList> nextFileNames;
     QQueue<QString> nextFolders;
     QQueue<QString> nextSaveNames; // an empty queue cancels
     QStringList suggestedPaths;    // of every save chooser shown
-    QQueue<bool> nextAnswers; // Yes is true; an empty queue answers No
+    QQueue<bool> nextAnswers;      // Yes is true; an empty queue answers No
     QStringList captions;
     QStringList filters;
     QStringList questions; // "title|text" of every question asked
@@ -89,9 +89,13 @@ struct MainWindowFixture
     ScriptedDialogs dialogs;
     JobsMenu *jobsMenu = nullptr;
 
-    QString historyPath() const { return dataFolder.filePath(QStringLiteral("jobs.sqlite")); }
+    // The job history: jobs.sqlite in the data folder, or the path given.
+    explicit MainWindowFixture(Indicators indicators = Indicators::Still,
+                               const QString &history = QString());
+    QString historyPath() const { return history; }
 
-    explicit MainWindowFixture(Indicators indicators = Indicators::Still);
+  private:
+    QString history;
 };
 
 // The one widget of that object name, after checking its class, parent and geometry;
@@ -113,8 +117,8 @@ QStringList lines(const QByteArray &printed);
 // them up in the reverse order.
 class WindowTest : public QObject
 {
-protected:
-    void openWindow(Indicators indicators = Indicators::Still);
+  protected:
+    void openWindow(Indicators indicators = Indicators::Still, const QString &history = QString());
     void closeWindow();
     // Makes an empty file (and its folders) below the working directory; its full path.
     QString makeFile(const QString &relativePath) const;
@@ -123,4 +127,3 @@ protected:
     std::unique_ptr<StdoutCapture> output;
     std::unique_ptr<MainWindowFixture> f;
 };
-
