@@ -21,6 +21,13 @@ class QtDialogs final : public Dialogs
                                                  QFileDialog::ShowDirsOnly);
     }
 
+    QString saveFileName(const QString &caption, const QString &suggestedPath,
+                         const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(nullptr, caption, suggestedPath, filter, nullptr,
+                                            QFileDialog::DontUseNativeDialog);
+    }
+
     bool askYesNo(const QString &title, const QString &text) override
     {
         QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);

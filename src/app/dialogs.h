@@ -20,6 +20,12 @@ class Dialogs
     // empty text when the user cancels.
     virtual QString existingFolder(const QString &caption) = 0;
 
+    // Qt's own (non-native) chooser of a file to write, without parent, starting at
+    // suggestedPath; it asks before replacing an existing file. An empty text when
+    // the user cancels.
+    virtual QString saveFileName(const QString &caption, const QString &suggestedPath,
+                                 const QString &filter) = 0;
+
     // A parentless question with Yes and No, No being the default and the answer of
     // Escape and of closing the box. True for Yes.
     virtual bool askYesNo(const QString &title, const QString &text) = 0;

@@ -55,6 +55,15 @@ QString ScriptedDialogs::existingFolder(const QString &caption)
     return nextFolders.isEmpty() ? QString() : nextFolders.dequeue();
 }
 
+QString ScriptedDialogs::saveFileName(const QString &caption, const QString &suggestedPath,
+                                      const QString &filter)
+{
+    captions << caption;
+    filters << filter;
+    suggestedPaths << suggestedPath;
+    return nextSaveNames.isEmpty() ? QString() : nextSaveNames.dequeue();
+}
+
 bool ScriptedDialogs::askYesNo(const QString &title, const QString &text)
 {
     questions << title + QLatin1Char('|') + text;

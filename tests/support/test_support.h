@@ -48,15 +48,19 @@ class ScriptedDialogs final : public Dialogs
 public:
     QQueue<QStringList> nextFileNames;
     QQueue<QString> nextFolders;
+    QQueue<QString> nextSaveNames; // an empty queue answers as a cancelled chooser
     QQueue<bool> nextAnswers; // Yes is true; an empty queue answers No
     QStringList captions;
     QStringList filters;
+    QStringList suggestedPaths; // of every save chooser opened
     QStringList questions; // "title|text" of every question asked
     // Called with every information dialog the program runs, instead of running it.
     std::function<void(QDialog &)> onModal;
 
     QStringList openFileNames(const QString &caption, const QString &filter) override;
     QString existingFolder(const QString &caption) override;
+    QString saveFileName(const QString &caption, const QString &suggestedPath,
+                         const QString &filter) override;
     bool askYesNo(const QString &title, const QString &text) override;
     void runModal(QDialog &dialog) override;
 };
