@@ -4,8 +4,10 @@ program_packages=(
     build-essential cmake pkg-config
     qtbase5-dev qtbase5-dev-tools
     libopenbabel-dev
+    libavogadro-dev libeigen3-dev
     xtb
     fonts-dejavu-core
 )
-# What the tests need beyond that.
-test_packages=(xvfb xauth)
+# What the tests need beyond that; the drawing tests of the 3D view need software
+# OpenGL (Mesa's llvmpipe) on Xvfb.
+test_packages=(xvfb xauth libgl1-mesa-dri)

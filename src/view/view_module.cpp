@@ -1,0 +1,73 @@
+#include "view_module.h"
+
+#include "molecule_view.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPluginLoader>
+
+#include <memory>
+#include <vector>
+
+QStringList viewModuleCandidates(const QString &programFolder, const QString &installedFolder,
+                                 const QString &moduleFile)
+{
+    const QDir program(programFolder);
+    QStringList candidates{QDir::cleanPath(program.filePath(moduleFile))};
+    const QString installed =
+        QDir::cleanPath(program.filePath(installedFolder + QLatin1Char('/') + moduleFile));
+    if (!candidates.contains(installed))
+        candidates << installed;
+    return candidates;
+}
+
+namespace {
+
+ViewModule unavailable(const QString &reason)
+{
+    return ViewModule{nullptr, reason};
+}
+
+ViewModule loadModule(const QString &path)
+{
+    auto loader = std::make_unique<QPluginLoader>(path);
+    QObject *instance = loader->instance();
+    if (!instance)
+        return unavailable(QStringLiteral("the 3D view module could not be loaded: %1")
+                               .arg(loader->errorString()));
+    auto *factory = qobject_cast<MoleculeViewFactory *>(instance);
+    if (!factory)
+        return unavailable(
+            QStringLiteral("%1 is not a 3D view module of this version of Tovalin").arg(path));
+    // Never unloaded: kept where the process can always reach it.
+    static auto *keptLoaders = new std::vector<std::unique_ptr<QPluginLoader>>;
+    keptLoaders->push_back(std::move(loader));
+    return ViewModule{factory, QString()};
+}
+
+} // namespace
+
+ViewModule loadViewModule(const QStringList &candidates)
+{
+    for (const QString &path : candidates) {
+        if (QFileInfo::exists(path))
+            return loadModule(path);
+    }
+    return unavailable(QStringLiteral("the 3D view module is not installed (looked for %1)")
+                           .arg(candidates.join(QStringLiteral(" and "))));
+}
+
+const ViewModule &viewModule()
+{
+    static const ViewModule module = [] {
+        if (qEnvironmentVariableIsSet("TOVALIN_VIEW_MODULE"))
+            return loadViewModule({qEnvironmentVariable("TOVALIN_VIEW_MODULE")});
+        if (!TOVALIN_VIEW_MODULE_BUILT)
+            return unavailable(QStringLiteral("this build of Tovalin has no 3D view"));
+        return loadViewModule(viewModuleCandidates(QCoreApplication::applicationDirPath(),
+                                                   QStringLiteral(TOVALIN_VIEW_MODULE_INSTALL_DIR),
+                                                   QStringLiteral(TOVALIN_VIEW_MODULE_FILE)));
+    }();
+    return module;
+}

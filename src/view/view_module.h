@@ -1,0 +1,32 @@
+// Finding and loading the 3D view module the first time a structure view opens, so
+// that start-up never pays for the rendering libraries. When the module cannot be
+// had, the reason is kept as one line for the window to show.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class MoleculeViewFactory;
+
+// Where the module is looked for, in this order, for a program in programFolder:
+// that folder itself (the build tree, where the module is built beside the
+// program), then installedFolder taken relative to it (an installed program in
+// <prefix>/bin finds the module in <prefix>/lib/tovalin). Each entry is the full
+// path of the module file.
+QStringList viewModuleCandidates(const QString &programFolder, const QString &installedFolder,
+                                 const QString &moduleFile);
+
+struct ViewModule
+{
+    MoleculeViewFactory *factory = nullptr; // null when the module is unavailable
+    QString unavailableReason;              // one line, set when factory is null
+};
+
+// Loads the first of these module files that exists. The module stays loaded for the
+// life of the process, since widgets made by it may live until the end.
+ViewModule loadViewModule(const QStringList &candidates);
+
+// The module, loaded on the first call and the same answer on every later one.
+// TOVALIN_VIEW_MODULE in the environment names a module file to load instead of
+// looking beside the program (tests and unusual installations use it).
+const ViewModule &viewModule();
