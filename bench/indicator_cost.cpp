@@ -7,9 +7,9 @@
 // Prints the rows described at the top of bench/run: microseconds per refresh,
 // medians over batches. The structure path only has to lie in a folder that
 // exists; the file itself is not opened.
-#include "monitor/disk_usage.h"
-#include "monitor/percent_text.h"
-#include "monitor/system_monitor.h"
+#include "indicators/disk_usage.h"
+#include "indicators/percent_text.h"
+#include "indicators/system_figures.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -87,7 +87,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    SystemMonitor monitor;
+    SystemFigures monitor;
     const double cpu =
         microsecondsPerCall([&] { sink = sink + percentText(monitor.cpuPercent()).size(); });
     const double cpuBare = microsecondsPerCall([] { bareRead("/proc/stat"); });

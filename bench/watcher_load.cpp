@@ -1,7 +1,7 @@
 // What watching and launching jobs costs:
 //   - CPU time of this process while 100 idle jobs (shells that became "sleep") are
 //     watched the way the window watches them (one WatcherThreads thread per job,
-//     reapChild), against the same jobs without watchers;
+//     ProcessHandle::reap), against the same jobs without watchers;
 //   - time from the call of startShell until the shell runs the job's command
 //     (the command's first write reaches a FIFO), against a bare posix_spawn of
 //     /bin/sh -c with the same command;
@@ -15,9 +15,9 @@
 
 #include "common/shell_word.h"
 #include "common/text_file.h"
-#include "jobs/file_copy.h"
+#include "jobs/job_folder.h"
 #include "jobs/shell_process.h"
-#include "jobs/shell_watch.h"
+#include "jobs/process_handle.h"
 #include "jobs/watcher_threads.h"
 
 #include <QDir>
@@ -32,7 +32,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <poll.h>
 #include <spawn.h>
@@ -160,7 +159,7 @@ pid_t startOrFail(const QString &command, const QString &folder)
     if (const QString *error = std::get_if<QString>(&started))
         fail(QStringLiteral("startShell: ") + *error);
     // The pidfd closes here; the shell stays our child until reaped.
-    return std::get<ShellProcess>(started).pid;
+    return std::get<ProcessHandle>(started).pid();
 }
 
 // /bin/sh -c with nothing else: no working directory, no descriptors closed, no pidfd.
@@ -204,19 +203,19 @@ int main(int argc, char **argv)
     const double launchTarget = 100.0;  // ms: below what a click's answer is felt as delayed
 
     // --- idle jobs, without and with watchers -----------------------------------
-    std::vector<ShellProcess> shells;
+    std::vector<ProcessHandle> shells;
     for (int i = 0; i < jobs; ++i) {
         // exec: dash would otherwise run sleep as a child of its own, which the kill
         // of the shell below would leave behind.
         auto started = startShell(QStringLiteral("exec sleep 1000"), scratch.path());
         if (const QString *error = std::get_if<QString>(&started)) {
-            for (const ShellProcess &shell : shells) {
-                shell.pidfd.sendSignal(SIGKILL);
-                reap(shell.pid);
+            for (const ProcessHandle &shell : shells) {
+                shell.sendSignal(SIGKILL);
+                reap(shell.pid());
             }
             fail(QStringLiteral("startShell: ") + *error);
         }
-        shells.push_back(std::move(std::get<ShellProcess>(started)));
+        shells.push_back(std::move(std::get<ProcessHandle>(started)));
     }
     std::this_thread::sleep_for(500ms);
     std::fprintf(stderr, "watchers: %d idle jobs, CPU over %lld s without watchers\n", jobs,
@@ -226,17 +225,15 @@ int main(int argc, char **argv)
     double watched = 0;
     {
         WatcherThreads watchers;
-        for (const ShellProcess &shell : shells) {
-            const pid_t pid = shell.pid;
-            watchers.start([pid] { reapChild(pid); });
-        }
+        for (const ProcessHandle &shell : shells)
+            watchers.start([shell] { shell.reap(); });
         std::this_thread::sleep_for(500ms);
         std::fprintf(stderr, "watchers: CPU over %lld s with %d watchers\n",
                      static_cast<long long>(watchSeconds.count()), jobs);
         watched = cpuPercentOver(watchSeconds);
         // The watchers reap the shells once they end.
-        for (const ShellProcess &shell : shells)
-            shell.pidfd.sendSignal(SIGKILL);
+        for (const ProcessHandle &shell : shells)
+            shell.sendSignal(SIGKILL);
         watchers.joinAll();
     }
     shells.clear();
@@ -269,18 +266,15 @@ int main(int argc, char **argv)
         fail(*error);
     std::vector<double> clickTimes;
     for (int i = 0; i <= launches; ++i) {
-        const QString jobFolder = molecule + QStringLiteral("/job_%1").arg(i);
+        JobRequest request;
+        request.jobName = QStringLiteral("job_%1").arg(i);
+        request.structurePath = structure;
+        request.jobFolder = molecule + '/' + request.jobName;
+        request.controlInput = QStringLiteral("$chrg 0\n$spin 0\n$end\n");
         const double ms = timeLaunch(fifo, [&] {
-            std::error_code error;
-            std::filesystem::create_directories(QFile::encodeName(jobFolder).toStdString(), error);
-            if (error)
-                fail(QString::fromStdString(error.message()));
-            if (const auto copyError = copyFileWithMode(structure, jobFolder + "/water.xyz"))
-                fail(*copyError);
-            if (const auto writeError = writeTextFile(jobFolder + "/input.inp",
-                                                      QStringLiteral("$chrg 0\n$spin 0\n$end\n")))
-                fail(*writeError);
-            return startOrFail(fifo.command(), jobFolder);
+            if (const auto error = prepareJobFolder(request))
+                fail(*error);
+            return startOrFail(fifo.command(), request.jobFolder);
         });
         if (i > 0) // the first one warms up
             clickTimes.push_back(ms);

@@ -1,8 +1,7 @@
 // Fuzz target for the two builders, composeControlInput() and buildFinalCommand(),
-// over settings decoded from the fuzz bytes. Selectors mostly take one of their own
-// items and sometimes any text; fields take any text. The method is always one of
-// its four items, as the window offers nothing else. Every property the window
-// relies on is checked; a violation traps.
+// over settings decoded from the fuzz bytes. Selectors take the value of one of their
+// items; fields take any text. Every property the window relies on is checked; a
+// violation traps.
 
 #include "command/control_input.h"
 #include "command/final_command.h"
@@ -27,11 +26,17 @@ QString anyText(FuzzedDataProvider &fdp)
     return QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-// One of the items, or (the index one past the last) any text.
-QString selectorText(FuzzedDataProvider &fdp, const QStringList &itemTexts)
+// The value of one of the items.
+template <typename Value, size_t count>
+Value selectorValue(FuzzedDataProvider &fdp, const Choices<Value, count> &choices)
 {
-    const int index = fdp.ConsumeIntegralInRange<int>(0, itemTexts.size());
-    return index < itemTexts.size() ? itemTexts.at(index) : anyText(fdp);
+    return choices.valueAt(fdp.ConsumeIntegralInRange<int>(0, choices.size() - 1));
+}
+
+template <size_t count>
+QString selectorName(FuzzedDataProvider &fdp, const Choices<std::string_view, count> &choices)
+{
+    return fromView(selectorValue(fdp, choices));
 }
 
 // A field that mostly shows its default, so that the "left to xtb" branches are hit.
@@ -43,15 +48,14 @@ QString fieldText(FuzzedDataProvider &fdp, const QString &defaultText)
 SettingsSnapshot decode(FuzzedDataProvider &fdp)
 {
     SettingsSnapshot s;
-    const QStringList unpaired{"0", "1", "2", "3", "4", "5", "6", "7", "8"};
-    s.task = selectorText(fdp, items::tasks);
-    s.method = items::methods.at(fdp.ConsumeIntegralInRange<int>(0, items::methods.size() - 1));
+    s.task = selectorValue(fdp, choices::tasks);
+    s.method = selectorValue(fdp, choices::methods);
     s.spinPolarization = fdp.ConsumeBool();
-    s.charge = selectorText(fdp, items::charges);
-    s.unpairedElectrons = selectorText(fdp, unpaired);
+    s.charge = selectorValue(fdp, choices::charges);
+    s.unpairedElectrons = fdp.ConsumeIntegralInRange<int>(0, 8);
     s.useSolvent = fdp.ConsumeBool();
-    s.solventModel = selectorText(fdp, items::solventModels);
-    s.solvent = selectorText(fdp, items::solvents);
+    s.solventModel = selectorValue(fdp, choices::solventModels);
+    s.solvent = selectorName(fdp, choices::solvents);
     s.cpus = fdp.ConsumeBool() ? QString() : anyText(fdp);
 
     s.gradients = fdp.ConsumeBool();
@@ -64,13 +68,13 @@ SettingsSnapshot decode(FuzzedDataProvider &fdp)
     s.espAndCosmo = fdp.ConsumeBool();
     s.spinDensityCube = fdp.ConsumeBool();
 
-    s.optimizer = selectorText(fdp, items::optimizers);
-    s.optimizationLevel = selectorText(fdp, items::optimizationLevels);
+    s.optimizer = selectorValue(fdp, choices::optimizers);
+    s.optimizationLevel = selectorName(fdp, choices::optimizationLevels);
     s.cycles = fieldText(fdp, s.cycles);
     s.fix = fdp.ConsumeBool();
-    s.fixKind = selectorText(fdp, items::fixKinds);
+    s.fixKind = selectorValue(fdp, choices::fixKinds);
     s.constrain = fdp.ConsumeBool();
-    s.constraintKind = selectorText(fdp, items::optimizationConstraintKinds);
+    s.constraintKind = selectorValue(fdp, choices::constraintKinds);
 
     s.ionizationPotential = fdp.ConsumeBool();
     s.electronAffinity = fdp.ConsumeBool();
@@ -85,21 +89,21 @@ SettingsSnapshot decode(FuzzedDataProvider &fdp)
     s.fodCalculation = fdp.ConsumeBool();
     s.spinPopulation = fdp.ConsumeBool();
 
-    s.mdPreOptimization = selectorText(fdp, items::yesNo);
+    s.mdPreOptimization = selectorValue(fdp, choices::mdPreOptimization);
     s.temperature = fieldText(fdp, s.temperature);
-    s.restart = selectorText(fdp, items::trueFalse);
+    s.restart = selectorValue(fdp, choices::restart);
     s.time = fieldText(fdp, s.time);
     s.hydrogenMass = fieldText(fdp, s.hydrogenMass);
     s.dump = fieldText(fdp, s.dump);
     s.mdAccuracy = fieldText(fdp, s.mdAccuracy);
     s.step = fieldText(fdp, s.step);
-    s.shake = selectorText(fdp, items::shakeModes);
-    s.nvt = selectorText(fdp, items::trueFalse);
-    s.writeVelocities = selectorText(fdp, items::trueFalse);
+    s.shake = selectorValue(fdp, choices::shakeModes);
+    s.nvt = selectorValue(fdp, choices::nvt);
+    s.writeVelocities = selectorValue(fdp, choices::writeVelocities);
     s.mdConstrain = fdp.ConsumeBool();
-    s.mdConstraintKind = selectorText(fdp, items::mdConstraintKinds);
+    s.mdConstraintKind = selectorValue(fdp, choices::mdConstraintKinds);
     s.confine = fdp.ConsumeBool();
-    s.confinementShape = selectorText(fdp, items::confinementShapes);
+    s.confinementShape = selectorValue(fdp, choices::confinementShapes);
 
     s.selectedStructure = fdp.ConsumeBool() ? QString() : anyText(fdp);
     s.jobName = fieldText(fdp, s.jobName);
@@ -108,12 +112,22 @@ SettingsSnapshot decode(FuzzedDataProvider &fdp)
 
 QVector<const QString *> texts(const SettingsSnapshot &s)
 {
-    return {&s.task, &s.method, &s.charge, &s.unpairedElectrons, &s.solventModel, &s.solvent,
-            &s.cpus, &s.accuracy, &s.iterations, &s.electronicTemperature, &s.cubeStep,
-            &s.optimizer, &s.optimizationLevel, &s.cycles, &s.fixKind, &s.constraintKind,
-            &s.mdPreOptimization, &s.temperature, &s.restart, &s.time, &s.hydrogenMass,
-            &s.dump, &s.mdAccuracy, &s.step, &s.shake, &s.nvt, &s.writeVelocities,
-            &s.mdConstraintKind, &s.confinementShape, &s.selectedStructure, &s.jobName};
+    return {&s.solvent,
+            &s.cpus,
+            &s.accuracy,
+            &s.iterations,
+            &s.electronicTemperature,
+            &s.cubeStep,
+            &s.optimizationLevel,
+            &s.cycles,
+            &s.temperature,
+            &s.time,
+            &s.hydrogenMass,
+            &s.dump,
+            &s.mdAccuracy,
+            &s.step,
+            &s.selectedStructure,
+            &s.jobName};
 }
 
 bool anyTextContains(const SettingsSnapshot &s, QChar c)
@@ -159,13 +173,12 @@ void checkCommand(const SettingsSnapshot &s, const QString &command, bool withCo
 {
     check(command.startsWith(QLatin1String(" --g")));
     if (!s.selectedStructure.isEmpty())
-        check(command.contains(QLatin1Char(' ') + shellWord(s.selectedStructure) +
-                               QLatin1Char(' ')));
-    check(command.contains(QLatin1String("> ") +
-                           shellWord(s.jobName + QStringLiteral(".out"))));
+        check(
+            command.contains(QLatin1Char(' ') + shellWord(s.selectedStructure) + QLatin1Char(' ')));
+    check(command.contains(QLatin1String("> ") + shellWord(s.jobName + QStringLiteral(".out"))));
     if (s.cpus.isEmpty())
-        check(command.endsWith(QLatin1String("> ") +
-                               shellWord(s.jobName + QStringLiteral(".out"))));
+        check(
+            command.endsWith(QLatin1String("> ") + shellWord(s.jobName + QStringLiteral(".out"))));
     else
         check(command.endsWith(QStringLiteral(" --parallel ") + s.cpus));
     if (withControlInput)

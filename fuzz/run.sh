@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in build-fuzz/ with clang and runs one of them.
 #
-#   fuzz/run.sh <fuzz_structure_read|fuzz_builders> [seconds, default 60]
+#   fuzz/run.sh <fuzz_structure_read|fuzz_builders|fuzz_result_readers> [seconds, default 60]
 #
 # The run starts from the committed corpus fuzz/corpus/<target>/ and writes what it
 # finds to build-fuzz/corpus-new/<target>/; afterwards both are merged (-merge=1)
@@ -12,7 +12,7 @@
 # FUZZ_FLAGS (e.g. FUZZ_FLAGS="-close_fd_mask=2" to silence Open Babel).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-target=${1:?usage: fuzz/run.sh <fuzz_structure_read|fuzz_builders> [seconds]}
+target=${1:?usage: fuzz/run.sh <fuzz_structure_read|fuzz_builders|fuzz_result_readers> [seconds]}
 seconds=${2:-60}
 build="$root/build-fuzz"
 

@@ -1,5 +1,6 @@
 // Setting the window's texts, once, after every widget exists.
 
+#include "settings/setting_items.h"
 #include "ui_mainwindow.h"
 #include "window_text.h"
 
@@ -47,13 +48,13 @@ void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
     label_48->setText(QString());
     label_49->setText(QString());
     label_50->setText(QString());
-    lineEdit_16->setText(windowText("job_1"));
+    lineEdit_16->setText(windowText(fieldDefaults::jobName));
     label_37->setText(windowText("Full path to structure:"));
     label_35->setText(windowText("Job folder:"));
     label_34->setText(windowText("Selected structure:"));
     label_36->setText(windowText("Path to structure:"));
     label_7->setText(windowText("Job name"));
-    lineEdit->setText(windowText("job_1"));
+    lineEdit->setText(windowText(fieldDefaults::jobName));
     label_13->setText(windowText("Final command"));
     label_14->setText(windowText("I/O settings"));
     label_51->setText(windowText(

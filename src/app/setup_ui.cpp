@@ -3,7 +3,9 @@
 // connections after them.
 
 #include "dialogs.h"
+#include "jobs/job_model.h"
 #include "jobs/job_monitor.h"
+#include "jobs/local_backend.h"
 #include "ui_mainwindow.h"
 
 void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
@@ -116,6 +118,12 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
     job_monitor = new JobMonitor();
     QObject::connect(job_monitor, &JobMonitor::job_finished, MainWindow,
                      [this](const QString &jobName) { remove_job_from_list(jobName); });
+    jobModel = new JobModel(MainWindow);
+    localBackend = new LocalBackend(job_monitor);
+    jobModel->watch(localBackend);
+    QObject::connect(
+        localBackend, &JobBackend::started, MainWindow,
+        [this](const JobId &id, const JobProcess &process) { listStartedJob(id, process); });
     cpu_timer = startIndicatorTimer("cpu_timer", &Ui_MainWindow::update_cpu_usage);
     ram_timer = startIndicatorTimer("ram_timer", &Ui_MainWindow::update_ram_usage);
     hdd_timer = startIndicatorTimer("hdd_timer", &Ui_MainWindow::update_hdd_usage);
@@ -128,7 +136,7 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
                      [this] { uncheckCheckBox9(); });
     QObject::connect(checkBox_9, &QCheckBox::stateChanged, MainWindow,
                      [this] { uncheckCheckBox7(); });
-    tabWidget->setTabEnabled(2, false);
+    tabWidget->setTabEnabled(mdSettingsPage, false);
     QObject::connect(comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
                      [this] { on_comboBox_changed(); });
     QObject::connect(comboBox_2, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
@@ -151,14 +159,14 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
                      [this] { updateComboBox6(); });
 }
 
-// A timer that refreshes one resource indicator every 500 ms from the event loop
-// on, until the window goes.
+// A timer that refreshes one resource indicator from the event loop on, until the
+// window goes.
 QTimer *Ui_MainWindow::startIndicatorTimer(const char *name, void (Ui_MainWindow::*refresh)())
 {
     auto *timer = new QTimer(centralwidget);
     timer->setObjectName(QString::fromUtf8(name));
     QObject::connect(timer, &QTimer::timeout, centralwidget,
                      [this, refresh] { (this->*refresh)(); });
-    timer->start(500);
+    timer->start(indicatorRefreshMs);
     return timer;
 }

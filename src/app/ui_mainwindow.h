@@ -4,7 +4,9 @@
 // info/, ...); this header is the one place that lists them all.
 #pragma once
 
-#include "monitor/system_monitor.h"
+#include "indicators/system_figures.h"
+#include "jobs/job_backend.h"
+#include "jobs/report_pane_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,15 +26,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "jobs/pidfd.h"
-#include "jobs/report_follower.h"
-#include "jobs/watcher_threads.h"
-
-#include <map>
 #include <thread>
 
 class Dialogs;
+class JobModel;
 class JobMonitor;
+class LocalBackend;
+class ReportWatch;
 struct SettingsSnapshot;
 
 class Ui_MainWindow
@@ -228,10 +228,22 @@ class Ui_MainWindow
 
     // Made with the window object at start-up: its first CPU reading is the point
     // from which the first CPU figure is measured.
-    SystemMonitor systemMonitor;
+    SystemFigures systemFigures;
 
     // Where modal dialogs are answered; tests put their own here before acting.
     Dialogs *dialogs = nullptr;
+
+    // The jobs of this run, and the backend that runs them on this computer. Each row
+    // of "Running jobs" keeps its job's id under this role.
+    JobModel *jobModel = nullptr;
+    LocalBackend *localBackend = nullptr;
+    static constexpr int jobIdRole = Qt::UserRole;
+
+    // The page of tabWidget that only the MD task uses.
+    static constexpr int mdSettingsPage = 2;
+    // How often the resource indicators and a followed report are refreshed.
+    static constexpr int indicatorRefreshMs = 500;
+    static constexpr int reportRefreshMs = 1000;
 
     Ui_MainWindow() = default;
     Ui_MainWindow(const Ui_MainWindow &) = delete;
@@ -266,7 +278,6 @@ class Ui_MainWindow
 
     // Jobs (jobs/): launch, watch, stop, follow the report.
     void run_xtb_calculation();
-    void monitor_process(const QString &jobName, pid_t pid);
     void remove_job_from_list(const QString &jobName);
     void stop_job();
     void display_job_content(QListWidgetItem *item);
@@ -274,7 +285,7 @@ class Ui_MainWindow
 
     // xtb folder (config/).
     void define_xtb_path();
-    // Resource indicators (monitor/).
+    // Resource indicators (indicators/).
     void update_cpu_usage();
     void update_ram_usage();
     void update_hdd_usage();
@@ -299,18 +310,15 @@ class Ui_MainWindow
     void showShellTypeOf(const QString &path);
     void refillUnpairedElectrons(const QStringList &counts);
     bool publishControlInput(const QString &text);
-    bool copyGfn0Parameters(const QString &jobFolder);
-    void showReport(const ReportFollower::Change &change);
-
-    // Each job name's shell, held so that a stop signals that process and no other.
-    std::map<QString, PidFd> shellPidfds;
-    // Declared last so the watchers are waited for before anything they use goes.
-    WatcherThreads watchers;
-    // The followed report as the pane shows it, and the pane's revision right after the
-    // last refresh: a pane edited since then is filled anew.
-    ReportFollower followedReport;
-    int followedRevision = -1;
+    void listStartedJob(const JobId &id, const JobProcess &process);
+    void showReport(const ReportPaneText::Change &change);
     void buildMenus(QMainWindow *MainWindow);
     void connectHandlers(QMainWindow *MainWindow);
     QTimer *startIndicatorTimer(const char *name, void (Ui_MainWindow::*refresh)());
+
+    // The followed report, what the pane shows of it, and the pane's revision right
+    // after the last refresh: a pane edited since then is filled anew.
+    ReportWatch *followedReport = nullptr;
+    ReportPaneText paneText;
+    int followedRevision = -1;
 };

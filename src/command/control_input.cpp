@@ -17,10 +17,14 @@ QString optimizerBlock(const SettingsSnapshot &s)
 {
     if (!isOptimizationTask(s.task))
         return {};
-    if (s.optimizer == QLatin1String("L-ANCopt"))
+    switch (s.optimizer) {
+    case Optimizer::LAncopt:
         return block({"$opt", "    engine=lbfgs", "$end"});
-    if (s.optimizer == QLatin1String("FIRE"))
+    case Optimizer::Fire:
         return block({"$opt", "    engine=inertial", "$end"});
+    case Optimizer::Ancopt:
+        break;
+    }
     return {};
 }
 
@@ -43,10 +47,14 @@ QString fixBlock(const SettingsSnapshot &s)
 {
     if (!s.fix)
         return {};
-    if (s.fixKind == QLatin1String("atoms"))
+    switch (s.fixKind) {
+    case FixKind::Atoms:
         return block({"$fix", "    atoms: ", "$end"});
-    if (s.fixKind == QLatin1String("elements"))
+    case FixKind::Elements:
         return block({"$fix", "    elements: ", "$end"});
+    case FixKind::AtomsAndElements:
+        break;
+    }
     return block({"$fix", "    atoms: ", "    elements: ", "$end"});
 }
 
@@ -55,7 +63,7 @@ QString constrainBlock(const SettingsSnapshot &s)
 {
     if (s.fix || !s.constrain)
         return {};
-    if (s.constraintKind == QLatin1String("atoms & elements"))
+    if (s.constraintKind == ConstraintKind::AtomsAndElements)
         return block({"$constrain", "    atoms: ", "    elements: ", "$end"});
     return block({"$constrain", "    distance: ", "    angle: ", "    dihedral: ", "$end"});
 }
@@ -70,13 +78,9 @@ QString spinDensityBlock(const SettingsSnapshot &s)
     return s.spinDensityCube ? block({"$write", "    spin density=true", "$end"}) : QString();
 }
 
-QString shakeValue(const QString &shake)
+QString trueOrFalse(bool value)
 {
-    if (shake == QLatin1String("All bonds"))
-        return QStringLiteral("2");
-    if (shake == QLatin1String("Only X-H"))
-        return QStringLiteral("1");
-    return QStringLiteral("0");
+    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 QString mdBlock(const SettingsSnapshot &s)
@@ -84,9 +88,10 @@ QString mdBlock(const SettingsSnapshot &s)
     if (!isMdTask(s.task))
         return {};
     return block({"$md", "    temp=" + s.temperature, "    time=" + s.time, "    dump=" + s.dump,
-                  "    step=" + s.step, "    velo=" + s.writeVelocities, "    nvt=" + s.nvt,
-                  "    hmass=" + s.hydrogenMass, "    shake=" + shakeValue(s.shake),
-                  "    sccacc=" + s.mdAccuracy, "    restart=" + s.restart, "$end"});
+                  "    step=" + s.step, "    velo=" + trueOrFalse(s.writeVelocities),
+                  "    nvt=" + trueOrFalse(s.nvt), "    hmass=" + s.hydrogenMass,
+                  "    shake=" + QString::number(s.shake), "    sccacc=" + s.mdAccuracy,
+                  "    restart=" + trueOrFalse(s.restart), "$end"});
 }
 
 // The MD constraint lines differ from the optimization ones in their trailing blanks.
@@ -94,12 +99,16 @@ QString mdConstrainBlock(const SettingsSnapshot &s)
 {
     if (!isMdTask(s.task) || !s.mdConstrain)
         return {};
-    if (s.mdConstraintKind == QLatin1String("atoms"))
+    switch (s.mdConstraintKind) {
+    case MdConstraintKind::Atoms:
         return block({"$constrain", "    atoms: ", "$end"});
-    if (s.mdConstraintKind == QLatin1String("elements"))
+    case MdConstraintKind::Elements:
         return block({"$constrain", "    elements: ", "$end"});
-    if (s.mdConstraintKind == QLatin1String("atoms & elements"))
+    case MdConstraintKind::AtomsAndElements:
         return block({"$constrain", "    atoms: ", "    elements:", "$end"});
+    case MdConstraintKind::InternalCoordinates:
+        break;
+    }
     return block({"$constrain", "    distance: ", "    angle:", "    dihedral: ", "$end"});
 }
 
@@ -107,11 +116,9 @@ QString confineBlock(const SettingsSnapshot &s)
 {
     if (!isMdTask(s.task) || !s.confine)
         return {};
-    if (s.confinementShape == QLatin1String("sphere"))
+    if (s.confinementShape == ConfinementShape::Sphere)
         return block({"$wall", "    potential=logfermi ", "    sphere: auto, all", "$end"});
-    if (s.confinementShape == QLatin1String("ellipsoid"))
-        return block({"$wall", "    potential=logfermi ", "    ellipsoid: x1,x2,x3, all", "$end"});
-    return {};
+    return block({"$wall", "    potential=logfermi ", "    ellipsoid: x1,x2,x3, all", "$end"});
 }
 
 } // namespace

@@ -1,21 +1,22 @@
 #include "final_command.h"
 
 #include "common/shell_word.h"
-#include "settings/setting_rules.h"
 
 namespace {
 
 QString methodItem(const SettingsSnapshot &s)
 {
     const QString spin = s.spinPolarization ? QStringLiteral("--spinpol --tblite ") : QString();
-    if (s.method == QLatin1String("GFN1-xTB"))
+    switch (s.method) {
+    case Method::Gfn1:
         return QStringLiteral("--gfn 1 ") + spin;
-    if (s.method == QLatin1String("GFN2-xTB"))
+    case Method::Gfn2:
         return QStringLiteral("--gfn 2 ") + spin;
-    if (s.method == QLatin1String("GFN0-xTB"))
+    case Method::Gfn0:
         return QStringLiteral("--gfn 0 ");
-    if (s.method == QLatin1String("GFN-FF"))
+    case Method::GfnFf:
         return QStringLiteral("--gfnff ");
+    }
     return {};
 }
 
@@ -36,18 +37,18 @@ QString solventItem(const SettingsSnapshot &s)
 {
     if (!s.useSolvent)
         return {};
-    const QString model = s.solventModel == QLatin1String("Generalized Born with SASA model (GBSA)")
-                              ? QStringLiteral("--gbsa ")
-                              : QStringLiteral("--alpb ");
-    return model + shellWord(xtbSolventName(s.solvent)) + QLatin1Char(' ');
+    const QString model = s.solventModel == SolventModel::Gbsa ? QStringLiteral("--gbsa ")
+                                                               : QStringLiteral("--alpb ");
+    return model + shellWord(s.solvent) + QLatin1Char(' ');
 }
 
 QString propertyItems(const SettingsSnapshot &s)
 {
-    return valueUnlessDefault("--acc", s.accuracy, "1") +
-           valueUnlessDefault("--iterations", s.iterations, "250") +
+    return valueUnlessDefault("--acc", s.accuracy, fieldDefaults::accuracy) +
+           valueUnlessDefault("--iterations", s.iterations, fieldDefaults::iterations) +
            switchIf(s.gradients, "--grad") +
-           valueUnlessDefault("--etemp", s.electronicTemperature, "300") +
+           valueUnlessDefault("--etemp", s.electronicTemperature,
+                              fieldDefaults::electronicTemperature) +
            switchIf(s.ionizationPotential, "--vip") + switchIf(s.electronAffinity, "--vea") +
            switchIf(s.electrophilicity, "--vomega") + switchIf(s.fukuiIndexes, "--vfukui") +
            switchIf(s.espCharges, "--esp") + switchIf(s.dipoleMoments, "--dipole") +
@@ -59,51 +60,39 @@ QString propertyItems(const SettingsSnapshot &s)
 QString optimizationItem(const char *flag, const SettingsSnapshot &s)
 {
     QString item = QLatin1String(flag) + QLatin1Char(' ');
-    if (s.optimizationLevel != QLatin1String("normal"))
-        item += xtbOptimizationLevel(s.optimizationLevel) + QLatin1Char(' ');
-    return item + valueUnlessDefault("--cycles", s.cycles, "200");
+    if (s.optimizationLevel != fromView(choices::optimizationLevels.defaultValue()))
+        item += s.optimizationLevel + QLatin1Char(' ');
+    return item + valueUnlessDefault("--cycles", s.cycles, fieldDefaults::cycles);
 }
 
 QString taskItem(const SettingsSnapshot &s)
 {
-    if (s.task == QLatin1String("Geometrical optimization"))
+    switch (s.task) {
+    case Task::Optimization:
         return optimizationItem("--opt", s);
-    if (s.task == QLatin1String("Optimization + Frequencies"))
+    case Task::OptimizationAndFrequencies:
         return optimizationItem("--ohess", s);
-    if (s.task == QLatin1String("Frequency calculations"))
+    case Task::Frequencies:
         return QStringLiteral("--hess ");
-    if (isMdTask(s.task))
-        return s.mdPreOptimization == QLatin1String("Yes") ? QStringLiteral("--omd ")
-                                                           : QStringLiteral("--md ");
+    case Task::Dynamics:
+        return s.mdPreOptimization ? QStringLiteral("--omd ") : QStringLiteral("--md ");
+    case Task::SinglePoint:
+        break;
+    }
     return {};
 }
 
 } // namespace
-
-QString xtbSolventName(const QString &solventItem)
-{
-    static const std::pair<const char *, const char *> renamed[] = {
-        {"CH₂Cl₂", "CH2Cl2"}, {"CHCl₃", "CHCl3"}, {"CS₂", "CS2"}, {"Octanol (wet)", "woctanol"}};
-    for (const auto &[item, name] : renamed)
-        if (solventItem == QString::fromUtf8(item))
-            return QString::fromLatin1(name);
-    return solventItem;
-}
-
-QString xtbOptimizationLevel(const QString &levelItem)
-{
-    return levelItem == QLatin1String("extreeme") ? QStringLiteral("extreme") : levelItem;
-}
 
 QString buildFinalCommand(const SettingsSnapshot &s, bool withControlInput)
 {
     QString command = QStringLiteral(" ") + methodItem(s);
     if (!s.selectedStructure.isEmpty())
         command += shellWord(s.selectedStructure) + QLatin1Char(' ');
-    if (s.charge != QLatin1String("0"))
-        command += QStringLiteral("--chrg ") + s.charge + QLatin1Char(' ');
-    if (s.unpairedElectrons != QLatin1String("0"))
-        command += QStringLiteral("--uhf ") + s.unpairedElectrons + QLatin1Char(' ');
+    if (s.charge != 0)
+        command += QStringLiteral("--chrg %1 ").arg(s.charge);
+    if (s.unpairedElectrons != 0)
+        command += QStringLiteral("--uhf %1 ").arg(s.unpairedElectrons);
     command += solventItem(s) + propertyItems(s);
     if (withControlInput)
         command += QStringLiteral("--input input.inp ");

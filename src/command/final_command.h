@@ -7,11 +7,3 @@
 
 // withControlInput: the control input is not empty, so xtb is told to read input.inp.
 QString buildFinalCommand(const SettingsSnapshot &settings, bool withControlInput);
-
-// The solvent name xtb knows for a solvent item: xtb lower-cases what it gets but
-// knows no subscript digits and calls wet octanol "woctanol".
-QString xtbSolventName(const QString &solventItem);
-
-// xtb's keyword for an optimization level item: the item "extreeme" is xtb's
-// "extreme" (xtb would otherwise run at the normal level without a word).
-QString xtbOptimizationLevel(const QString &levelItem);

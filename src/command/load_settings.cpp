@@ -6,18 +6,20 @@
 #include "common/text_file.h"
 #include "control_input.h"
 #include "final_command.h"
+#include "settings/current_value.h"
 
 SettingsSnapshot Ui_MainWindow::readSettings() const
 {
     SettingsSnapshot s;
-    s.task = comboBox->currentText();
-    s.method = comboBox_2->currentText();
+    s.task = currentValue(comboBox, choices::tasks);
+    s.method = currentValue(comboBox_2, choices::methods);
     s.spinPolarization = checkBox_10->isChecked();
-    s.charge = comboBox_5->currentText();
-    s.unpairedElectrons = comboBox_6->currentText();
+    s.charge = currentValue(comboBox_5, choices::charges);
+    // Refilled by structure clicks, so read by its text.
+    s.unpairedElectrons = comboBox_6->currentText().toInt();
     s.useSolvent = checkBox->isChecked();
-    s.solventModel = comboBox_12->currentText();
-    s.solvent = comboBox_11->currentText();
+    s.solventModel = currentValue(comboBox_12, choices::solventModels);
+    s.solvent = fromView(currentValue(comboBox_11, choices::solvents));
     s.cpus = lineEdit_6->text();
 
     s.gradients = checkBox_8->isChecked();
@@ -30,13 +32,13 @@ SettingsSnapshot Ui_MainWindow::readSettings() const
     s.espAndCosmo = checkBox_19->isChecked();
     s.spinDensityCube = checkBox_28->isChecked();
 
-    s.optimizer = comboBox_10->currentText();
-    s.optimizationLevel = comboBox_9->currentText();
+    s.optimizer = currentValue(comboBox_10, choices::optimizers);
+    s.optimizationLevel = fromView(currentValue(comboBox_9, choices::optimizationLevels));
     s.cycles = lineEdit_4->text();
     s.fix = checkBox_7->isChecked();
-    s.fixKind = comboBox_15->currentText();
+    s.fixKind = currentValue(comboBox_15, choices::fixKinds);
     s.constrain = checkBox_9->isChecked();
-    s.constraintKind = comboBox_18->currentText();
+    s.constraintKind = currentValue(comboBox_18, choices::constraintKinds);
 
     s.ionizationPotential = checkBox_15->isChecked();
     s.electronAffinity = checkBox_16->isChecked();
@@ -51,21 +53,21 @@ SettingsSnapshot Ui_MainWindow::readSettings() const
     s.fodCalculation = checkBox_26->isChecked();
     s.spinPopulation = checkBox_27->isChecked();
 
-    s.mdPreOptimization = comboBox_8->currentText();
+    s.mdPreOptimization = currentValue(comboBox_8, choices::mdPreOptimization);
     s.temperature = lineEdit_8->text();
-    s.restart = comboBox_4->currentText();
+    s.restart = currentValue(comboBox_4, choices::restart);
     s.time = lineEdit_9->text();
     s.hydrogenMass = lineEdit_5->text();
     s.dump = lineEdit_3->text();
     s.mdAccuracy = lineEdit_10->text();
     s.step = lineEdit_13->text();
-    s.shake = comboBox_16->currentText();
-    s.nvt = comboBox_3->currentText();
-    s.writeVelocities = comboBox_7->currentText();
+    s.shake = currentValue(comboBox_16, choices::shakeModes);
+    s.nvt = currentValue(comboBox_3, choices::nvt);
+    s.writeVelocities = currentValue(comboBox_7, choices::writeVelocities);
     s.mdConstrain = checkBox_5->isChecked();
-    s.mdConstraintKind = comboBox_13->currentText();
+    s.mdConstraintKind = currentValue(comboBox_13, choices::mdConstraintKinds);
     s.confine = checkBox_6->isChecked();
-    s.confinementShape = comboBox_14->currentText();
+    s.confinementShape = currentValue(comboBox_14, choices::confinementShapes);
 
     s.selectedStructure = lineEdit_15->text();
     s.jobName = lineEdit->text();

@@ -1,42 +1,45 @@
-// What "Load settings" reads from the window, as plain values: selectors as the
-// text of their current item, fields as their text, check boxes as their checked
-// state. Enabled states are never read. The member defaults are the window's own.
+// What "Load settings" reads from the window, as plain values: each selector's current
+// item mapped to the value it stands for (settings/setting_items.h), fields as their
+// text, check boxes as their checked state. Enabled states are never read. The member
+// defaults are the window's own.
 #pragma once
+
+#include "settings/setting_items.h"
 
 #include <QString>
 
 struct SettingsSnapshot
 {
     // General settings.
-    QString task = QStringLiteral("Single Point Energy calculations");
-    QString method = QStringLiteral("GFN2-xTB");
+    Task task = choices::tasks.defaultValue();
+    Method method = choices::methods.defaultValue();
     bool spinPolarization = false;
-    QString charge = QStringLiteral("0");
-    QString unpairedElectrons = QStringLiteral("0");
+    int charge = choices::charges.defaultValue();
+    int unpairedElectrons = choices::initialUnpairedElectrons.defaultValue();
     bool useSolvent = false;
-    QString solventModel = QStringLiteral("Analytical Linearized Poisson-Boltzmann (ALPB)");
-    QString solvent = QStringLiteral("Water");
+    SolventModel solventModel = choices::solventModels.defaultValue();
+    QString solvent = fromView(choices::solvents.defaultValue()); // xtb's name
     QString cpus;
 
     // QM settings: SCC and file generation.
     bool gradients = false;
-    QString accuracy = QStringLiteral("1");
-    QString iterations = QStringLiteral("250");
-    QString electronicTemperature = QStringLiteral("300");
+    QString accuracy = fieldDefaults::accuracy;
+    QString iterations = fieldDefaults::iterations;
+    QString electronicTemperature = fieldDefaults::electronicTemperature;
     bool densityCube = false;
-    QString cubeStep = QStringLiteral("0.2");
+    QString cubeStep = fieldDefaults::cubeStep;
     bool molden = false;
     bool espAndCosmo = false;
     bool spinDensityCube = false;
 
     // QM settings: optimization details.
-    QString optimizer = QStringLiteral("ANCopt");
-    QString optimizationLevel = QStringLiteral("normal");
-    QString cycles = QStringLiteral("200");
+    Optimizer optimizer = choices::optimizers.defaultValue();
+    QString optimizationLevel = fromView(choices::optimizationLevels.defaultValue()); // xtb's
+    QString cycles = fieldDefaults::cycles;
     bool fix = false;
-    QString fixKind = QStringLiteral("atoms");
+    FixKind fixKind = choices::fixKinds.defaultValue();
     bool constrain = false;
-    QString constraintKind = QStringLiteral("atoms & elements");
+    ConstraintKind constraintKind = choices::constraintKinds.defaultValue();
 
     // QM settings: properties.
     bool ionizationPotential = false;
@@ -53,23 +56,23 @@ struct SettingsSnapshot
     bool spinPopulation = false;
 
     // MD settings.
-    QString mdPreOptimization = QStringLiteral("No");
-    QString temperature = QStringLiteral("298.15");
-    QString restart = QStringLiteral("false");
-    QString time = QStringLiteral("1000");
-    QString hydrogenMass = QStringLiteral("4");
-    QString dump = QStringLiteral("1000");
-    QString mdAccuracy = QStringLiteral("2.0");
-    QString step = QStringLiteral("2");
-    QString shake = QStringLiteral("All bonds");
-    QString nvt = QStringLiteral("true");
-    QString writeVelocities = QStringLiteral("false");
+    bool mdPreOptimization = choices::mdPreOptimization.defaultValue();
+    QString temperature = fieldDefaults::temperature;
+    bool restart = choices::restart.defaultValue();
+    QString time = fieldDefaults::time;
+    QString hydrogenMass = fieldDefaults::hydrogenMass;
+    QString dump = fieldDefaults::dump;
+    QString mdAccuracy = fieldDefaults::mdAccuracy;
+    QString step = fieldDefaults::step;
+    int shake = choices::shakeModes.defaultValue();
+    bool nvt = choices::nvt.defaultValue();
+    bool writeVelocities = choices::writeVelocities.defaultValue();
     bool mdConstrain = false;
-    QString mdConstraintKind = QStringLiteral("atoms");
+    MdConstraintKind mdConstraintKind = choices::mdConstraintKinds.defaultValue();
     bool confine = false;
-    QString confinementShape = QStringLiteral("sphere");
+    ConfinementShape confinementShape = choices::confinementShapes.defaultValue();
 
     // Input/output.
     QString selectedStructure;
-    QString jobName = QStringLiteral("job_1");
+    QString jobName = fieldDefaults::jobName;
 };

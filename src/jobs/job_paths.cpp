@@ -1,7 +1,6 @@
 #include "job_paths.h"
 
 #include "common/paths.h"
-#include "common/shell_word.h"
 
 QString jobFolderFor(const QString &structurePath, const QString &jobName)
 {
@@ -11,13 +10,4 @@ QString jobFolderFor(const QString &structurePath, const QString &jobName)
 QString outputFileFor(const QString &structurePath, const QString &jobName)
 {
     return paths::join(jobFolderFor(structurePath, jobName), jobName + QStringLiteral(".out"));
-}
-
-QString launchCommand(const QString &xtbFolder, const QString &finalCommand)
-{
-    QString program = xtbFolder;
-    if (!program.endsWith(QLatin1Char('/')))
-        program += QLatin1Char('/');
-    program += QStringLiteral("xtb");
-    return shellWord(program) + QLatin1Char(' ') + finalCommand.trimmed();
 }

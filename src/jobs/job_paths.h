@@ -1,5 +1,4 @@
-// Where a job lives and what runs there: the job folder beside the structure, the
-// report file in it, and the one line of shell text that starts xtb.
+// Where a job lives: the job folder beside the structure, and the report file in it.
 #pragma once
 
 #include <QString>
@@ -10,7 +9,3 @@ QString jobFolderFor(const QString &structurePath, const QString &jobName);
 
 // The report xtb writes through the command's redirection: <job folder>/<job name>.out.
 QString outputFileFor(const QString &structurePath, const QString &jobName);
-
-// The xtb program in the folder, as one shell word, one blank, and the final command
-// with white space at both ends removed. The folder gets a "/" when it lacks one.
-QString launchCommand(const QString &xtbFolder, const QString &finalCommand);

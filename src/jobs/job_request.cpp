@@ -1,5 +1,6 @@
 #include "job_request.h"
 
+#include "command/launch_command.h"
 #include "job_paths.h"
 
 QString JobRequest::reportPath() const

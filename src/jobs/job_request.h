@@ -10,14 +10,13 @@
 struct JobRequest
 {
     JobId id;
-    QString jobName;       // as typed, untrimmed
-    QString jobFolder;     // the structure's folder joined with the job name
-    QString structurePath; // the "Full path to structure:" text
-    QString finalCommand;  // the "Final command" text as it stood
-    QString controlInput;  // the "Input file" text, written unchanged as input.inp
-    QString method;        // the method's item text: GFN0-xTB needs its parameter file
-    QString xtbFolder;     // xtb_path of settings.ini at the press; empty when unset
-    SettingsSnapshot settings;
+    QString jobName;           // as typed, untrimmed
+    QString jobFolder;         // the structure's folder joined with the job name
+    QString structurePath;     // the "Full path to structure:" text
+    QString finalCommand;      // the "Final command" text as it stood
+    QString controlInput;      // the "Input file" text, written unchanged as input.inp
+    QString xtbFolder;         // xtb_path of settings.ini at the press; empty when unset
+    SettingsSnapshot settings; // the method among them: GFN0-xTB needs its parameter file
 
     // <job folder>/<job name>.out: the report the final command redirects into.
     QString reportPath() const;

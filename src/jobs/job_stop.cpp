@@ -18,19 +18,19 @@ StopOutcome failure(int error)
 
 } // namespace
 
-StopOutcome stopProcessTree(pid_t shellPid, const PidFd &shell, std::chrono::milliseconds grace)
+StopOutcome stopProcessTree(const ProcessHandle &shell, std::chrono::milliseconds grace)
 {
     if (!shell.isValid() || shell.hasEnded())
         return {StopOutcome::ShellGone, {}};
 
-    const std::vector<HeldProcess> descendants =
-        holdProcesses(descendantsOf(shellPid, readProcessTable()));
+    const std::vector<ProcessHandle> descendants =
+        holdProcesses(descendantsOf(shell.pid(), readProcessTable()));
     // Still running now, so it was running when the table was read: the processes
     // listed under its id were its own, not those of a process that got the id later.
     if (shell.hasEnded())
         return {StopOutcome::ShellGone, {}};
-    for (const HeldProcess &process : descendants) {
-        const int error = process.pidfd.sendSignal(SIGTERM);
+    for (const ProcessHandle &process : descendants) {
+        const int error = process.sendSignal(SIGTERM);
         if (error != 0 && error != ESRCH)
             return failure(error);
     }
@@ -39,12 +39,12 @@ StopOutcome stopProcessTree(pid_t shellPid, const PidFd &shell, std::chrono::mil
     if (const int error = shell.sendSignal(SIGTERM); error != 0 && error != ESRCH)
         return failure(error);
 
-    std::vector<const PidFd *> tree{&shell};
-    for (const HeldProcess &process : descendants)
-        tree.push_back(&process.pidfd);
+    std::vector<const ProcessHandle *> tree{&shell};
+    for (const ProcessHandle &process : descendants)
+        tree.push_back(&process);
     waitUntilEnded(tree, grace);
 
-    for (const PidFd *process : tree) {
+    for (const ProcessHandle *process : tree) {
         if (process->hasEnded())
             continue;
         const int error = process->sendSignal(SIGKILL);

@@ -2,7 +2,7 @@
 // shell; what still runs after the grace time is killed.
 #pragma once
 
-#include "pidfd.h"
+#include "process_handle.h"
 
 #include <QString>
 
@@ -20,9 +20,9 @@ struct StopOutcome
     QString reason;
 };
 
-// The descendants are listed once, before any signal, each held by a pidfd. SIGTERM
-// goes to each of them, then to the shell. The wait ends as soon as the shell and
-// every listed descendant have ended, or after the grace time; then SIGKILL goes to
-// each of them that still runs. A descendant that ends on its own along the way is
+// The descendants are listed once, before any signal, each held (process_handle.h).
+// SIGTERM goes to each of them, then to the shell. The wait ends as soon as the shell
+// and every listed descendant have ended, or after the grace time; then SIGKILL goes
+// to each of them that still runs. A descendant that ends on its own along the way is
 // simply skipped.
-StopOutcome stopProcessTree(pid_t shellPid, const PidFd &shell, std::chrono::milliseconds grace);
+StopOutcome stopProcessTree(const ProcessHandle &shell, std::chrono::milliseconds grace);

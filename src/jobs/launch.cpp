@@ -1,24 +1,21 @@
-// "RUN JOB": the job folder beside the structure, the copies xtb needs, and the
-// shell that runs xtb there. Every failing step prints one line and ends the launch;
-// what earlier steps made stays.
+// "RUN JOB": the job folder beside the structure with the copies xtb needs, then the
+// job on its backend. Every failing step prints one line and ends the launch; what
+// earlier steps made stays.
 
 #include "app/dialogs.h"
 #include "app/ui_mainwindow.h"
 #include "common/line_printer.h"
 #include "common/paths.h"
-#include "common/text_file.h"
 #include "config/xtb_folder.h"
-#include "file_copy.h"
+#include "job_folder.h"
+#include "job_model.h"
 #include "job_paths.h"
-#include "shell_process.h"
+#include "local_backend.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -30,99 +27,58 @@ bool somethingExistsAt(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-std::optional<QString> makeFolder(const QString &folder)
-{
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error)
-        return QString::fromLocal8Bit(error.message().c_str());
-    return std::nullopt;
-}
-
-bool reportCopy(const QString &source, const QString &destination)
-{
-    if (const auto error = copyFileWithMode(source, destination)) {
-        printLine(
-            QStringLiteral("Error: could not copy %1 to %2: %3").arg(source, destination, *error));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
-
-// GFN0-xTB reads its parameters from its working directory. A missing file is only
-// warned about; a file that exists and cannot be copied ends the launch.
-bool Ui_MainWindow::copyGfn0Parameters(const QString &jobFolder)
-{
-    const QString name = QStringLiteral("param_gfn0-xtb.txt");
-    const QString source = paths::join(readXtbFolder(settingsFileName), name);
-    if (!QFileInfo(source).isFile()) {
-        printLine(QStringLiteral("Warning: param_gfn0-xtb.txt not found in xtb directory"));
-        return true;
-    }
-    return reportCopy(source, paths::join(jobFolder, name));
-}
 
 void Ui_MainWindow::run_xtb_calculation()
 {
     const QString workingDirectory = QDir::currentPath();
-    const QString jobName = lineEdit->text();
-    const QString structurePath = lineEdit_18->text();
-    const QString jobFolder = jobFolderFor(structurePath, jobName);
+    JobRequest request;
+    request.jobName = lineEdit->text();
+    request.structurePath = lineEdit_18->text();
+    request.jobFolder = jobFolderFor(request.structurePath, request.jobName);
 
-    if (somethingExistsAt(jobFolder) &&
+    if (somethingExistsAt(request.jobFolder) &&
         !dialogs->askYesNo(QStringLiteral("Warning"),
                            QStringLiteral("The folder for this job already exists and running the "
                                           "job again might overwrite existing results.\n"
                                           "Do you want to continue?")))
         return;
 
-    if (const auto error = makeFolder(jobFolder)) {
-        printLine(
-            QStringLiteral("Error: could not create the job folder %1: %2").arg(jobFolder, *error));
-        return;
-    }
-    if (!reportCopy(structurePath, paths::join(jobFolder, paths::fileName(structurePath))))
-        return;
-    if (comboBox_2->currentText() == QLatin1String("GFN0-xTB") && !copyGfn0Parameters(jobFolder))
-        return;
-    const QString inputFile = paths::join(jobFolder, QStringLiteral("input.inp"));
-    if (const auto error = writeTextFile(inputFile, textEdit_5->toPlainText())) {
-        printLine(QStringLiteral("Error: could not write %1: %2").arg(inputFile, *error));
-        return;
-    }
-
     const QString settingsPath = paths::join(workingDirectory, settingsFileName);
+    request.id = JobId::create();
+    request.finalCommand = lineEdit_2->text();
+    request.controlInput = textEdit_5->toPlainText();
+    request.xtbFolder = readXtbFolder(settingsPath);
+    request.settings = readSettings();
+    if (const auto error = prepareJobFolder(request)) {
+        printLine(*error);
+        return;
+    }
     if (!QFileInfo::exists(settingsPath)) {
         printLine(QStringLiteral("Error: settings.ini file not found in ") + workingDirectory);
         return;
     }
-    const QString xtbFolder = readXtbFolder(settingsPath);
-    if (xtbFolder.isEmpty()) {
+    if (request.xtbFolder.isEmpty()) {
         printLine(QStringLiteral("Error: xtb_path is not set in settings.ini"));
         return;
     }
 
-    const QString command = launchCommand(xtbFolder, lineEdit_2->text());
-    printLine(command);
-    auto started = startShell(command, jobFolder);
-    if (const QString *error = std::get_if<QString>(&started)) {
-        printLine(
-            QStringLiteral("Error: could not start /bin/sh in %1: %2").arg(jobFolder, *error));
+    printLine(request.launchCommand());
+    jobModel->add(request, localBackend);
+    localBackend->start(request);
+    monitor_thread = localBackend->latestWatcher();
+}
+
+// A job that has started gets its row, which keeps the job's id: a click follows this
+// job's own report and "STOP JOB" stops this job, whatever else runs under its name.
+void Ui_MainWindow::listStartedJob(const JobId &id, const JobProcess &process)
+{
+    const JobRecord *job = jobModel->find(id);
+    if (!job)
         return;
-    }
-    ShellProcess &shell = std::get<ShellProcess>(started);
-    process_ids[jobName] = shell.pid;
-    shellPidfds[jobName] = std::move(shell.pidfd);
-
-    // The row keeps its job's report path, so a click follows this job's own report
-    // whatever structure is selected by then.
-    auto *row = new QListWidgetItem(jobName);
-    row->setData(Qt::UserRole, outputFileFor(structurePath, jobName));
+    if (process.pid > 0)
+        process_ids[job->request.jobName] = pid_t(process.pid);
+    auto *row = new QListWidgetItem(job->request.jobName);
+    row->setData(jobIdRole, QVariant::fromValue(id));
     listWidget_2->addItem(row);
-
-    const pid_t pid = shell.pid;
-    monitor_thread =
-        watchers.start([this, jobName, pid] { monitor_process(jobName, pid); }).get_id();
 }

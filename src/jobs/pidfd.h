@@ -2,27 +2,21 @@
 // fail with ESRCH, never another process that happens to get the same id later.
 #pragma once
 
-#include <sys/types.h>
+#include "common/descriptor.h"
 
-#include <chrono>
-#include <vector>
+#include <sys/types.h>
 
 class PidFd
 {
   public:
     PidFd() = default;
-    explicit PidFd(int fd) : fd(fd) {}
-    PidFd(PidFd &&other) noexcept : fd(other.release()) {}
-    PidFd &operator=(PidFd &&other) noexcept;
-    PidFd(const PidFd &) = delete;
-    PidFd &operator=(const PidFd &) = delete;
-    ~PidFd();
 
-    // Opens a pidfd for the process that has the id now; invalid when none has it.
+    // Opens a pidfd for the process that has the id now; invalid (errno says why) when
+    // none has it or the kernel gives no pidfds.
     static PidFd open(pid_t pid);
 
-    bool isValid() const { return fd >= 0; }
-    int descriptor() const { return fd; }
+    bool isValid() const { return fd.fd >= 0; }
+    int descriptor() const { return fd.fd; }
 
     // 0 on success, otherwise the errno of pidfd_send_signal (ESRCH: it has ended).
     int sendSignal(int signal) const;
@@ -30,10 +24,17 @@ class PidFd
     bool hasEnded() const;
 
   private:
-    int release();
-    int fd = -1;
+    explicit PidFd(int descriptor) : fd(descriptor) {}
+    Descriptor fd;
 };
 
-// Waits until every process has ended or the time is up (poll is resumed after a
-// signal with what is left). True when all have ended.
-bool waitUntilEnded(std::vector<const PidFd *> processes, std::chrono::milliseconds limit);
+// While one of these lives, PidFd::open fails as it does on a kernel or in a sandbox
+// without pidfds, so tests can run the program's way around that.
+class PidFdsUnavailable
+{
+  public:
+    explicit PidFdsUnavailable(int error);
+    ~PidFdsUnavailable();
+    PidFdsUnavailable(const PidFdsUnavailable &) = delete;
+    PidFdsUnavailable &operator=(const PidFdsUnavailable &) = delete;
+};

@@ -6,18 +6,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace {
-
-std::optional<ProcessEntry> readEntry(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return parseProcessStat(stat.readAll());
-}
-
-} // namespace
-
 std::optional<ProcessEntry> parseProcessStat(const QByteArray &statLine)
 {
     // "pid (comm) state ppid ..." with the start time as field 22.
@@ -31,11 +19,20 @@ std::optional<ProcessEntry> parseProcessStat(const QByteArray &statLine)
     bool pidOk = false, parentOk = false, startOk = false;
     ProcessEntry entry;
     entry.pid = statLine.left(open).trimmed().toInt(&pidOk);
+    entry.state = fields[0].isEmpty() ? '?' : fields[0].at(0);
     entry.parent = fields[1].toInt(&parentOk);
     entry.startTime = fields[19].toULongLong(&startOk);
     if (!pidOk || !parentOk || !startOk)
         return std::nullopt;
     return entry;
+}
+
+std::optional<ProcessEntry> readProcessEntry(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parseProcessStat(stat.readAll());
 }
 
 std::vector<ProcessEntry> readProcessTable()
@@ -47,7 +44,7 @@ std::vector<ProcessEntry> readProcessTable()
         const pid_t pid = name.toInt(&isNumber);
         if (!isNumber)
             continue;
-        if (const auto entry = readEntry(pid))
+        if (const auto entry = readProcessEntry(pid))
             table.push_back(*entry);
     }
     return table;
@@ -75,19 +72,12 @@ std::vector<ProcessEntry> descendantsOf(pid_t root, const std::vector<ProcessEnt
     return found;
 }
 
-std::vector<HeldProcess> holdProcesses(const std::vector<ProcessEntry> &listed)
+std::vector<ProcessHandle> holdProcesses(const std::vector<ProcessEntry> &listed)
 {
-    std::vector<HeldProcess> held;
-    for (const ProcessEntry &entry : listed) {
-        PidFd pidfd = PidFd::open(entry.pid);
-        if (!pidfd.isValid())
-            continue;
-        // The pidfd names whoever had the id when it was opened; the start time read
-        // after that proves it is the process that was listed.
-        const auto now = readEntry(entry.pid);
-        if (!now || now->startTime != entry.startTime)
-            continue;
-        held.push_back({entry.pid, std::move(pidfd)});
-    }
+    std::vector<ProcessHandle> held;
+    for (const ProcessEntry &entry : listed)
+        if (ProcessHandle process = ProcessHandle::other(entry.pid, entry.startTime);
+            process.isValid())
+            held.push_back(std::move(process));
     return held;
 }

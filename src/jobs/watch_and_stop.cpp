@@ -1,22 +1,12 @@
 // A job leaves "Running jobs" when its shell ends, reported by its watcher thread;
-// "STOP JOB" ends its whole process tree first.
+// "STOP JOB" ends the selected job's whole process tree first.
 
 #include "app/ui_mainwindow.h"
 #include "common/line_printer.h"
+#include "job_model.h"
 #include "job_monitor.h"
-#include "job_stop.h"
-#include "shell_watch.h"
-
-using namespace std::chrono_literals;
-
-// Runs on the job's own thread: touches no widget and no shared data; its report
-// reaches the GUI thread queued.
-void Ui_MainWindow::monitor_process(const QString &jobName, pid_t pid)
-{
-    reapChild(pid);
-    printLine(QStringLiteral("Emitting job_finished signal for ") + jobName);
-    emit job_monitor->job_finished(jobName);
-}
+#include "local_backend.h"
+#include "report_watch.h"
 
 void Ui_MainWindow::remove_job_from_list(const QString &jobName)
 {
@@ -34,29 +24,18 @@ void Ui_MainWindow::stop_job()
     const QListWidgetItem *current = listWidget_2->currentItem();
     if (!current)
         return;
-    const QString jobName = current->text();
-    const auto shell = shellPidfds.find(jobName);
-    if (!process_ids.contains(jobName) || shell == shellPidfds.end())
+    const JobId id = current->data(jobIdRole).value<JobId>();
+    JobBackend *backend = jobModel->backendOf(id);
+    if (!backend)
         return;
-
-    const StopOutcome outcome = stopProcessTree(process_ids.value(jobName), shell->second, 5s);
-    switch (outcome.result) {
-    case StopOutcome::Stopped:
-        remove_job_from_list(jobName);
-        break;
-    case StopOutcome::ShellGone:
-        break;
-    case StopOutcome::AccessDenied:
-        printLine(QStringLiteral("Access Denied: Unable to terminate the process."));
-        break;
-    case StopOutcome::Failed:
-        printLine(QStringLiteral("Error occurred: ") + outcome.reason);
-        break;
-    }
+    if (backend->stop(id) == JobBackend::StopResult::Stopped)
+        remove_job_from_list(current->text());
 }
 
 Ui_MainWindow::~Ui_MainWindow()
 {
-    watchers.joinAll();
+    delete followedReport;
+    // Waits for every job's shell; its watchers report through job_monitor.
+    delete localBackend;
     delete job_monitor;
 }

@@ -3,21 +3,22 @@
 // never a value: disabled controls keep what they hold.
 
 #include "app/ui_mainwindow.h"
+#include "current_value.h"
 #include "setting_rules.h"
 
 void Ui_MainWindow::on_comboBox_changed()
 {
-    tabWidget->setTabEnabled(2, isMdTask(comboBox->currentText()));
+    tabWidget->setTabEnabled(mdSettingsPage, isMdTask(currentValue(comboBox, choices::tasks)));
 }
 
 void Ui_MainWindow::on_task_changed()
 {
-    checkBox_2->setEnabled(isOptimizationTask(comboBox->currentText()));
+    checkBox_2->setEnabled(isOptimizationTask(currentValue(comboBox, choices::tasks)));
 }
 
 void Ui_MainWindow::on_comboBox_2_changed()
 {
-    checkBox_10->setEnabled(hasSpinPolarization(comboBox_2->currentText()));
+    checkBox_10->setEnabled(hasSpinPolarization(currentValue(comboBox_2, choices::methods)));
 }
 
 // Switching "Optimization details" off clears both kinds of constraint.

@@ -1,17 +1,16 @@
 #include "setting_rules.h"
 
-bool isOptimizationTask(const QString &task)
+bool isOptimizationTask(Task task)
 {
-    return task == QLatin1String("Geometrical optimization") ||
-           task == QLatin1String("Optimization + Frequencies");
+    return task == Task::Optimization || task == Task::OptimizationAndFrequencies;
 }
 
-bool isMdTask(const QString &task)
+bool isMdTask(Task task)
 {
-    return task == QLatin1String("MD simulation");
+    return task == Task::Dynamics;
 }
 
-bool hasSpinPolarization(const QString &method)
+bool hasSpinPolarization(Method method)
 {
-    return method == QLatin1String("GFN1-xTB") || method == QLatin1String("GFN2-xTB");
+    return method == Method::Gfn1 || method == Method::Gfn2;
 }

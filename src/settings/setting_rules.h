@@ -1,15 +1,14 @@
-// What the task and method texts mean to the rest of the program. Texts are
-// compared exactly, whole and case-sensitive, with the selectors' item texts.
+// What the task and method mean to the rest of the program.
 #pragma once
 
-#include <QString>
+#include "setting_items.h"
 
-// "Geometrical optimization" and "Optimization + Frequencies": the tasks that use the
+// Geometry optimization and optimization + frequencies: the tasks that use the
 // optimization details.
-bool isOptimizationTask(const QString &task);
+bool isOptimizationTask(Task task);
 
-// "MD simulation": the task that uses the MD settings.
-bool isMdTask(const QString &task);
+// The task that uses the MD settings.
+bool isMdTask(Task task);
 
 // Spin polarization exists only for GFN1-xTB and GFN2-xTB.
-bool hasSpinPolarization(const QString &method);
+bool hasSpinPolarization(Method method);

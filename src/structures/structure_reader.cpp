@@ -3,8 +3,7 @@
 #include "common/descriptor.h"
 #include "common/line_printer.h"
 #include "common/system_error.h"
-#include "jobs/pidfd.h"
-#include "jobs/shell_watch.h"
+#include "jobs/spawn.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -14,11 +13,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -77,35 +73,24 @@ std::variant<int, QString> readMultiplicity(const QString &readerProgram, const 
         return QStringLiteral("no pipe for the structure reader: ") + systemErrorText(output.error);
 
     const QByteArray program = QFile::encodeName(readerProgram);
-    const QByteArray file = QFile::encodeName(path);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output.writeEnd.fd, 1);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(file.constData()),
-                    nullptr};
-    pid_t pid = 0;
-    const int spawnError = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawnError != 0)
+    SpawnSettings settings;
+    settings.standardInputFile = "/dev/null";
+    settings.standardOutput = output.writeEnd.fd;
+    std::variant<ProcessHandle, QString> started =
+        spawnProcess(program, {program, QFile::encodeName(path)}, settings);
+    if (const QString *error = std::get_if<QString>(&started))
         return QStringLiteral("the structure reader %1 could not be started: %2")
-            .arg(readerProgram, systemErrorText(spawnError));
+            .arg(readerProgram, *error);
     output.writeEnd.close();
 
-    // The reader is our child: until it is reaped its id cannot name another process.
-    const PidFd reader = PidFd::open(pid);
-    const int watchError = reader.isValid() ? 0 : errno;
-    if (watchError != 0 || !waitUntilEnded({&reader}, limit)) {
-        ::kill(pid, SIGKILL);
-        reapChild(pid);
-        if (watchError != 0)
-            return QStringLiteral("the structure reader could not be watched: ")
-                + systemErrorText(watchError);
+    const ProcessHandle &reader = std::get<ProcessHandle>(started);
+    if (!waitUntilEnded({&reader}, limit)) {
+        reader.sendSignal(SIGKILL);
+        reader.reap();
         return QStringLiteral("Open Babel did not finish within %1 s")
             .arg(std::chrono::duration<double>(limit).count());
     }
-    const int status = reapChild(pid);
+    const int status = reader.reap();
     if (WIFSIGNALED(status))
         return QStringLiteral("the structure reader ended with signal %1 (%2)")
             .arg(WTERMSIG(status))

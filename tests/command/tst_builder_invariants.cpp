@@ -195,7 +195,7 @@ const QString bareCharacters =
 
 class SettingsFuzzer
 {
-public:
+  public:
     explicit SettingsFuzzer(quint32 seed) : rng(seed) {}
 
     bool chance(int percent) { return int(rng.bounded(100)) < percent; }
@@ -262,10 +262,14 @@ public:
         return text;
     }
 
-    // One of the selector's items, or now and then some other text.
-    QString item(const QStringList &items, QString other)
+    // The value of one of the selector's items.
+    template <typename Value, size_t count> Value item(const Choices<Value, count> &choices)
     {
-        return chance(85) ? items.at(int(rng.bounded(items.size()))) : other;
+        return choices.valueAt(int(rng.bounded(choices.size())));
+    }
+    template <size_t count> QString item(const Choices<std::string_view, count> &choices)
+    {
+        return fromView(choices.valueAt(int(rng.bounded(choices.size()))));
     }
 
     // Random settings. Tame ones keep what the builders write unquoted fit for
@@ -276,14 +280,14 @@ public:
         const auto commandRaw = [&] { return tame ? bareText() : anyText(); };
         const auto inputRaw = [&] { return tame ? oneLineText() : anyText(); };
         SettingsSnapshot s;
-        s.task = item(items::tasks, anyText());
-        s.method = item(items::methods, anyText());
+        s.task = item(choices::tasks);
+        s.method = item(choices::methods);
         s.spinPolarization = chance(50);
-        s.charge = item(items::charges, commandRaw());
-        s.unpairedElectrons = item(items::initialUnpairedElectrons, commandRaw());
+        s.charge = item(choices::charges);
+        s.unpairedElectrons = int(rng.bounded(9));
         s.useSolvent = chance(50);
-        s.solventModel = item(items::solventModels, anyText());
-        s.solvent = item(items::solvents, anyText());
+        s.solventModel = item(choices::solventModels);
+        s.solvent = item(choices::solvents);
         s.cpus = tame ? digits() : anyText();
 
         s.gradients = chance(50);
@@ -296,39 +300,39 @@ public:
         s.espAndCosmo = chance(30);
         s.spinDensityCube = chance(30);
 
-        s.optimizer = item(items::optimizers, anyText());
-        s.optimizationLevel = item(items::optimizationLevels, commandRaw());
+        s.optimizer = item(choices::optimizers);
+        s.optimizationLevel = item(choices::optimizationLevels);
         s.cycles = chance(30) ? QStringLiteral("200") : commandRaw();
         s.fix = chance(30);
-        s.fixKind = item(items::fixKinds, anyText());
+        s.fixKind = item(choices::fixKinds);
         s.constrain = chance(30);
-        s.constraintKind = item(items::optimizationConstraintKinds, anyText());
+        s.constraintKind = item(choices::constraintKinds);
 
-        for (bool *flag : {&s.ionizationPotential, &s.electronAffinity, &s.electrophilicity,
-                           &s.fukuiIndexes, &s.espCharges, &s.dipoleMoments,
-                           &s.mullikenPopulation, &s.shiftToCenterOfMass, &s.wibergBondOrder,
-                           &s.localizedOrbitals, &s.fodCalculation, &s.spinPopulation})
+        for (bool *flag :
+             {&s.ionizationPotential, &s.electronAffinity, &s.electrophilicity, &s.fukuiIndexes,
+              &s.espCharges, &s.dipoleMoments, &s.mullikenPopulation, &s.shiftToCenterOfMass,
+              &s.wibergBondOrder, &s.localizedOrbitals, &s.fodCalculation, &s.spinPopulation})
             *flag = chance(50);
 
-        s.mdPreOptimization = item(items::yesNo, anyText());
-        for (QString *field : {&s.temperature, &s.time, &s.hydrogenMass, &s.dump, &s.mdAccuracy,
-                               &s.step})
+        s.mdPreOptimization = item(choices::mdPreOptimization);
+        for (QString *field :
+             {&s.temperature, &s.time, &s.hydrogenMass, &s.dump, &s.mdAccuracy, &s.step})
             *field = inputRaw();
-        s.restart = item(items::trueFalse, inputRaw());
-        s.shake = item(items::shakeModes, anyText());
-        s.nvt = item(items::trueFalse, inputRaw());
-        s.writeVelocities = item(items::trueFalse, inputRaw());
+        s.restart = item(choices::restart);
+        s.shake = item(choices::shakeModes);
+        s.nvt = item(choices::nvt);
+        s.writeVelocities = item(choices::writeVelocities);
         s.mdConstrain = chance(30);
-        s.mdConstraintKind = item(items::mdConstraintKinds, anyText());
+        s.mdConstraintKind = item(choices::mdConstraintKinds);
         s.confine = chance(30);
-        s.confinementShape = item(items::confinementShapes, anyText());
+        s.confinementShape = item(choices::confinementShapes);
 
         s.selectedStructure = anyText();
         s.jobName = anyText();
         return s;
     }
 
-private:
+  private:
     QRandomGenerator rng;
 };
 
@@ -342,47 +346,43 @@ quint32 fuzzSeed()
 // ---------------------------------------------------------------------------------
 // What the settings should give, worked out from them alone.
 
-bool isOptimization(const QString &task)
+bool isOptimization(Task task)
 {
-    return task == QLatin1String("Geometrical optimization") ||
-           task == QLatin1String("Optimization + Frequencies");
+    return task == Task::Optimization || task == Task::OptimizationAndFrequencies;
 }
 
 // How many blocks the control input should have.
 int expectedBlocks(const SettingsSnapshot &s)
 {
-    const bool md = s.task == QLatin1String("MD simulation");
-    const bool engine = s.optimizer == QLatin1String("L-ANCopt") ||
-                        s.optimizer == QLatin1String("FIRE");
-    const bool shape = s.confinementShape == QLatin1String("sphere") ||
-                       s.confinementShape == QLatin1String("ellipsoid");
+    const bool md = s.task == Task::Dynamics;
+    const bool engine = s.optimizer != Optimizer::Ancopt;
     return int(isOptimization(s.task) && engine) + int(s.densityCube) + int(s.espAndCosmo) +
            int(s.fix) + int(s.constrain && !s.fix) + int(s.spinPopulation) +
-           int(s.spinDensityCube) + int(md) + int(md && s.mdConstrain) +
-           int(md && s.confine && shape);
+           int(s.spinDensityCube) + int(md) + int(md && s.mdConstrain) + int(md && s.confine);
 }
 
 // The words xtb gets first: the method's flags.
 QStringList methodWords(const SettingsSnapshot &s)
 {
-    const QStringList spin = s.spinPolarization ? QStringList{"--spinpol", "--tblite"}
-                                                : QStringList{};
-    if (s.method == QLatin1String("GFN1-xTB"))
+    const QStringList spin =
+        s.spinPolarization ? QStringList{"--spinpol", "--tblite"} : QStringList{};
+    switch (s.method) {
+    case Method::Gfn1:
         return QStringList{"--gfn", "1"} + spin;
-    if (s.method == QLatin1String("GFN2-xTB"))
+    case Method::Gfn2:
         return QStringList{"--gfn", "2"} + spin;
-    if (s.method == QLatin1String("GFN0-xTB"))
+    case Method::Gfn0:
         return {"--gfn", "0"};
-    if (s.method == QLatin1String("GFN-FF"))
+    case Method::GfnFf:
         return {"--gfnff"};
+    }
     return {};
 }
 
 QString solventFlag(const SettingsSnapshot &s)
 {
-    return s.solventModel == QLatin1String("Generalized Born with SASA model (GBSA)")
-               ? QStringLiteral("--gbsa")
-               : QStringLiteral("--alpb");
+    return s.solventModel == SolventModel::Gbsa ? QStringLiteral("--gbsa")
+                                                : QStringLiteral("--alpb");
 }
 
 // The text cut to at most that many UTF-16 units, never between the halves of a
@@ -401,8 +401,8 @@ QString shown(const QString &text)
     QString escaped = cutAt(text, 300);
     escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     escaped.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-    return escaped + (text.size() > 300 ? QStringLiteral("… (%1 characters)").arg(text.size())
-                                        : QString());
+    return escaped +
+           (text.size() > 300 ? QStringLiteral("… (%1 characters)").arg(text.size()) : QString());
 }
 
 // Why the command line does not hold what the tame settings say; empty when it does.
@@ -433,8 +433,7 @@ QString commandFault(const SettingsSnapshot &s, const QString &command)
     int solvent = -1;
     if (s.useSolvent) {
         const int flag = before.indexOf(solventFlag(s), start.size());
-        if (flag < 0 || flag + 1 >= before.size() ||
-            before.at(flag + 1) != xtbSolventName(s.solvent))
+        if (flag < 0 || flag + 1 >= before.size() || before.at(flag + 1) != s.solvent)
             return "the solvent is not the word after " + solventFlag(s);
         solvent = flag + 1;
     }
@@ -493,7 +492,7 @@ QString controlInputFault(const SettingsSnapshot &s, const QString &input, bool 
 class TestBuilderInvariants : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void splitterAgreesWithShell_data();
     void splitterAgreesWithShell();
     void randomSettings();
@@ -520,7 +519,7 @@ void TestBuilderInvariants::splitterAgreesWithShell_data()
     SettingsSnapshot nasty;
     nasty.selectedStructure = QStringLiteral("it's a \"molecule\"\n$(id) `x` \\.xyz");
     nasty.useSolvent = true;
-    nasty.solvent = QStringLiteral("Octanol (wet)");
+    nasty.solvent = QStringLiteral("woctanol");
     nasty.jobName = QStringLiteral("job 'one'\t$x");
     nasty.cpus = QStringLiteral("2");
     QTest::newRow("a command the builder made") << buildFinalCommand(nasty, true);
@@ -545,9 +544,8 @@ void TestBuilderInvariants::randomSettings()
     const quint32 seed = fuzzSeed();
     SettingsFuzzer fuzzer(seed);
     for (int round = 0; round < 2000; ++round) {
-        const QString where = QStringLiteral("seed %1 (TOVALIN_FUZZ_SEED=%1), round %2: ")
-                                  .arg(seed)
-                                  .arg(round);
+        const QString where =
+            QStringLiteral("seed %1 (TOVALIN_FUZZ_SEED=%1), round %2: ").arg(seed).arg(round);
         for (const bool tame : {false, true}) {
             const SettingsSnapshot s = fuzzer.snapshot(tame);
             const QString input = composeControlInput(s);
@@ -567,7 +565,8 @@ void TestBuilderInvariants::randomSettings()
                      qPrintable(where + inputFault + "\ncontrol input:\n" + shown(input)));
             if (tame) {
                 const QString fault = commandFault(s, command);
-                QVERIFY2(fault.isEmpty(), qPrintable(where + fault + "\ncommand: " + shown(command)));
+                QVERIFY2(fault.isEmpty(),
+                         qPrintable(where + fault + "\ncommand: " + shown(command)));
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "command/control_input.h"
 #include "command/final_command.h"
+#include "common/shell_word.h"
 #include "support/setting_keys.h"
 
 #include <QtTest>
@@ -7,11 +8,12 @@
 class TestFinalCommand : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void builds_data();
     void builds();
     void xtbNames_data();
     void xtbNames();
+    void everySolventNameIsOneBareWord();
 };
 
 void TestFinalCommand::builds_data()
@@ -21,22 +23,34 @@ void TestFinalCommand::builds_data()
 
     QTest::newRow("defaults") << QStringList{} << " --gfn 2 water.xyz > job_1.out";
     QTest::newRow("optimization with every option")
-        << QStringList{"task=Geometrical optimization", "level=tight", "cycles=500",
-                       "engine=FIRE", "fix", "spinpol", "charge=-1", "uhf=1", "solvent?", "grad",
-                       "dipole", "cpus=4", "structure=anion.xyz", "job=opt_anion"}
+        << QStringList{"task=Geometrical optimization",
+                       "level=tight",
+                       "cycles=500",
+                       "engine=FIRE",
+                       "fix",
+                       "spinpol",
+                       "charge=-1",
+                       "uhf=1",
+                       "solvent?",
+                       "grad",
+                       "dipole",
+                       "cpus=4",
+                       "structure=anion.xyz",
+                       "job=opt_anion"}
         << " --gfn 2 --spinpol --tblite anion.xyz --chrg -1 --uhf 1 --alpb Water --grad --dipole "
            "--input input.inp --opt tight --cycles 500 > opt_anion.out --parallel 4";
     QTest::newRow("MD with pre-optimization")
-        << QStringList{"task=MD simulation", "preopt=Yes", "method=GFN-FF", "acc=0.5", "cpus=8",
+        << QStringList{"task=MD simulation",    "preopt=Yes", "method=GFN-FF", "acc=0.5", "cpus=8",
                        "structure=peptide.xyz", "job=md_run"}
         << " --gfnff peptide.xyz --acc 0.5 --input input.inp --omd > md_run.out --parallel 8";
     QTest::newRow("MD without pre-optimization")
-        << QStringList{"task=MD simulation"} << " --gfn 2 water.xyz --input input.inp --md > job_1.out";
+        << QStringList{"task=MD simulation"}
+        << " --gfn 2 water.xyz --input input.inp --md > job_1.out";
     QTest::newRow("frequencies ignore level and cycles")
         << QStringList{"task=Frequency calculations", "level=tight", "cycles=5"}
         << " --gfn 2 water.xyz --hess > job_1.out";
-    QTest::newRow("opt + freq at the defaults")
-        << QStringList{"task=Optimization + Frequencies"} << " --gfn 2 water.xyz --ohess > job_1.out";
+    QTest::newRow("opt + freq at the defaults") << QStringList{"task=Optimization + Frequencies"}
+                                                << " --gfn 2 water.xyz --ohess > job_1.out";
     QTest::newRow("extreeme is written as xtb's extreme")
         << QStringList{"task=Geometrical optimization", "level=extreeme"}
         << " --gfn 2 water.xyz --opt extreme > job_1.out";
@@ -59,8 +73,8 @@ void TestFinalCommand::builds_data()
     QTest::newRow("empty accuracy, iterations and temperature")
         << QStringList{"acc=", "iterations=", "etemp="}
         << " --gfn 2 water.xyz --acc  --iterations  --etemp  > job_1.out";
-    QTest::newRow("a blank CPU count") << QStringList{"cpus= "}
-                                       << " --gfn 2 water.xyz > job_1.out --parallel  ";
+    QTest::newRow("a blank CPU count")
+        << QStringList{"cpus= "} << " --gfn 2 water.xyz > job_1.out --parallel  ";
     QTest::newRow("CPU count without control input")
         << QStringList{"cpus=4"} << " --gfn 2 water.xyz > job_1.out --parallel 4";
     QTest::newRow("empty job name") << QStringList{"job="} << " --gfn 2 water.xyz > .out";
@@ -71,9 +85,8 @@ void TestFinalCommand::builds_data()
     QTest::newRow("no structure") << QStringList{"structure="} << " --gfn 2 > job_1.out";
     QTest::newRow("structure with a blank")
         << QStringList{"structure=my molecule.xyz"} << " --gfn 2 'my molecule.xyz' > job_1.out";
-    QTest::newRow("structure named like a command")
-        << QStringList{"structure=$(touch pwned).xyz"}
-        << " --gfn 2 '$(touch pwned).xyz' > job_1.out";
+    QTest::newRow("structure named like a command") << QStringList{"structure=$(touch pwned).xyz"}
+                                                    << " --gfn 2 '$(touch pwned).xyz' > job_1.out";
     QTest::newRow("GFN1") << QStringList{"method=GFN1-xTB"} << " --gfn 1 water.xyz > job_1.out";
     QTest::newRow("GFN1 spin polarized") << QStringList{"method=GFN1-xTB", "spinpol"}
                                          << " --gfn 1 --spinpol --tblite water.xyz > job_1.out";
@@ -96,25 +109,34 @@ void TestFinalCommand::builds_data()
                        "solvent=Octanol (wet)"}
         << " --gfn 2 water.xyz --gbsa woctanol > job_1.out";
     QTest::newRow("dichloromethane without subscripts")
-        << QStringList{"solvent?", "solvent=CH₂Cl₂"} << " --gfn 2 water.xyz --alpb CH2Cl2 > job_1.out";
+        << QStringList{"solvent?", "solvent=CH₂Cl₂"}
+        << " --gfn 2 water.xyz --alpb CH2Cl2 > job_1.out";
     QTest::newRow("chloroform") << QStringList{"solvent?", "solvent=CHCl₃"}
                                 << " --gfn 2 water.xyz --alpb CHCl3 > job_1.out";
-    QTest::newRow("carbon disulfide") << QStringList{"solvent?", "solvent=CS₂"}
-                                      << " --gfn 2 water.xyz --alpb CS2 > job_1.out";
-    QTest::newRow("an unknown solvent text stays one word")
-        << QStringList{"solvent?", "solvent=a b"} << " --gfn 2 water.xyz --alpb 'a b' > job_1.out";
+    QTest::newRow("carbon disulfide")
+        << QStringList{"solvent?", "solvent=CS₂"} << " --gfn 2 water.xyz --alpb CS2 > job_1.out";
     QTest::newRow("all sixteen properties in their order")
-        << QStringList{"acc=2", "iterations=300", "etemp=500", "fod", "lmo", "wbo", "cma", "pop",
-                       "molden", "dipole", "esp", "vfukui", "vomega", "vea", "vip", "grad"}
+        << QStringList{"acc=2",     "iterations=300",
+                       "etemp=500", "fod",
+                       "lmo",       "wbo",
+                       "cma",       "pop",
+                       "molden",    "dipole",
+                       "esp",       "vfukui",
+                       "vomega",    "vea",
+                       "vip",       "grad"}
         << " --gfn 2 water.xyz --acc 2 --iterations 300 --grad --etemp 500 --vip --vea --vomega "
            "--vfukui --esp --dipole --molden --pop --cma --wbo --lmo --fod > job_1.out";
     QTest::newRow("items in their order")
-        << QStringList{"task=Frequency calculations", "cpus=2", "solvent?", "uhf=2",
-                       "charge=-2", "vip", "spinpop", "method=GFN1-xTB"}
+        << QStringList{"task=Frequency calculations",
+                       "cpus=2",
+                       "solvent?",
+                       "uhf=2",
+                       "charge=-2",
+                       "vip",
+                       "spinpop",
+                       "method=GFN1-xTB"}
         << " --gfn 1 water.xyz --chrg -2 --uhf 2 --alpb Water --vip --input input.inp --hess "
            "> job_1.out --parallel 2";
-    QTest::newRow("unknown task is a single point")
-        << QStringList{"task=Something else"} << " --gfn 2 water.xyz > job_1.out";
 }
 
 // The command is built as the window builds it: with the input flag whenever the
@@ -131,23 +153,44 @@ void TestFinalCommand::builds()
 void TestFinalCommand::xtbNames_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::addColumn<QString>("solvent");
-    QTest::newRow("plain solvent and level") << "Water" << "Water";
-    QTest::newRow("subscripts") << "CH₂Cl₂" << "CH2Cl2";
-    QTest::newRow("subscript three") << "CHCl₃" << "CHCl3";
-    QTest::newRow("wet octanol") << "Octanol (wet)" << "woctanol";
-    QTest::newRow("dry octanol stays") << "Octanol" << "Octanol";
-    QTest::newRow("similar text stays") << "octanol (wet)" << "octanol (wet)";
+    QTest::addColumn<QString>("solvent"); // empty: no item has that text
+    QTest::newRow("plain solvent and level") << "Water"
+                                             << "Water";
+    QTest::newRow("subscripts") << "CH₂Cl₂"
+                                << "CH2Cl2";
+    QTest::newRow("subscript three") << "CHCl₃"
+                                     << "CHCl3";
+    QTest::newRow("wet octanol") << "Octanol (wet)"
+                                 << "woctanol";
+    QTest::newRow("dry octanol stays") << "Octanol"
+                                       << "Octanol";
+    QTest::newRow("similar text is no item") << "octanol (wet)"
+                                             << "";
 }
 
 void TestFinalCommand::xtbNames()
 {
     QFETCH(QString, item);
     QFETCH(QString, solvent);
-    QCOMPARE(xtbSolventName(item), solvent);
-    QCOMPARE(xtbOptimizationLevel(QStringLiteral("extreeme")), QStringLiteral("extreme"));
-    QCOMPARE(xtbOptimizationLevel(QStringLiteral("vtight")), QStringLiteral("vtight"));
-    QCOMPARE(xtbOptimizationLevel(QStringLiteral("Extreeme")), QStringLiteral("Extreeme"));
+    const auto name = choices::solvents.valueOf(item);
+    QCOMPARE(name ? fromView(*name) : QString(), solvent);
+    QCOMPARE(choices::optimizationLevels.valueOf(QStringLiteral("extreeme")),
+             std::optional<std::string_view>("extreme"));
+    QCOMPARE(choices::optimizationLevels.valueOf(QStringLiteral("vtight")),
+             std::optional<std::string_view>("vtight"));
+    QVERIFY(!choices::optimizationLevels.valueOf(QStringLiteral("Extreeme")));
+}
+
+// Every solvent xtb gets is one bare shell word, so nothing about it needs quoting;
+// a selector without a current item reads as its default.
+void TestFinalCommand::everySolventNameIsOneBareWord()
+{
+    for (int i = 0; i < choices::solvents.size(); ++i) {
+        const QString name = fromView(choices::solvents.valueAt(i));
+        QCOMPARE(shellWord(name), name);
+    }
+    QCOMPARE(choices::tasks.valueAt(-1), Task::SinglePoint);
+    QCOMPARE(choices::solvents.valueAt(-1), std::string_view("Water"));
 }
 
 QTEST_APPLESS_MAIN(TestFinalCommand)

@@ -9,7 +9,7 @@
 class TestLoadSettings : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -20,11 +20,10 @@ private slots:
     void pressReplacesHandEditsAndRepeatsExactly();
     void unwritableInputFileIsReportedAndTheCommandStillSet();
 
-private:
+  private:
     void set(const QString &setting);
     void press() { QTest::mouseClick(f->ui.pushButton_2, Qt::LeftButton); }
     QByteArray inputFile() const;
-
 };
 
 void TestLoadSettings::init()
@@ -45,12 +44,14 @@ void TestLoadSettings::set(const QString &setting)
     const QString key = equals < 0 ? setting : setting.left(equals);
     const QString value = equals < 0 ? QString() : setting.mid(equals + 1);
     if (key == QLatin1String("pick")) {
-        f->dialogs.nextFileNames << QStringList{qEnvironmentVariable("TOVALIN_TEST_DATA") + '/' + value};
+        f->dialogs.nextFileNames << QStringList{qEnvironmentVariable("TOVALIN_TEST_DATA") + '/' +
+                                                value};
         QTest::mouseClick(f->ui.pushButton, Qt::LeftButton);
         clickItem(f->ui.listWidget, f->ui.listWidget->item(f->ui.listWidget->count() - 1));
         return;
     }
-    QWidget *widget = f->window.findChild<QWidget *>(QString::fromLatin1(settingKey(key).widget));
+    QWidget *widget =
+        f->window.findChild<QWidget *>(QString::fromLatin1(settingKey(key).objectName));
     QVERIFY(widget);
     if (auto *combo = qobject_cast<QComboBox *>(widget)) {
         QVERIFY2(combo->findText(value) >= 0, qPrintable(setting));
@@ -73,8 +74,8 @@ QByteArray TestLoadSettings::inputFile() const
 void TestLoadSettings::readsEveryControlWhateverItsEnabledState()
 {
     const auto same = [](const SettingsSnapshot &a, const SettingsSnapshot &b) {
-        for (const SettingKey &k : settingKeys) {
-            if (k.flag ? a.*k.flag != b.*k.flag : a.*k.text != b.*k.text) {
+        for (const SettingField &k : settingFields()) {
+            if (k.shownText(a) != k.shownText(b)) {
                 qWarning("setting %s differs", k.key);
                 return false;
             }
@@ -85,8 +86,8 @@ void TestLoadSettings::readsEveryControlWhateverItsEnabledState()
 
     // Every control away from its default, most of them inside disabled frames.
     SettingsSnapshot expected;
-    for (const SettingKey &k : settingKeys) {
-        QWidget *widget = f->window.findChild<QWidget *>(QString::fromLatin1(k.widget));
+    for (const SettingField &k : settingFields()) {
+        QWidget *widget = f->window.findChild<QWidget *>(QString::fromLatin1(k.objectName));
         if (auto *combo = qobject_cast<QComboBox *>(widget)) {
             const int other = combo->currentIndex() == 0 ? combo->count() - 1 : 0;
             combo->setCurrentIndex(other);
@@ -97,14 +98,16 @@ void TestLoadSettings::readsEveryControlWhateverItsEnabledState()
         }
     }
     // The charge handler refilled the unpaired-electron list; read what it shows now.
-    for (const SettingKey &k : settingKeys) {
-        QWidget *widget = f->window.findChild<QWidget *>(QString::fromLatin1(k.widget));
+    for (const SettingField &k : settingFields()) {
+        QWidget *widget = f->window.findChild<QWidget *>(QString::fromLatin1(k.objectName));
+        QString shown;
         if (auto *combo = qobject_cast<QComboBox *>(widget))
-            expected.*k.text = combo->currentText();
+            shown = combo->currentText();
         else if (auto *field = qobject_cast<QLineEdit *>(widget))
-            expected.*k.text = field->text();
+            shown = field->text();
         else
-            expected.*k.flag = qobject_cast<QCheckBox *>(widget)->isChecked();
+            shown = qobject_cast<QCheckBox *>(widget)->isChecked() ? "true" : "false";
+        QVERIFY2(k.setFromShownText(expected, shown), k.key);
     }
     QVERIFY(!f->ui.frame_4->isEnabled());
     QCOMPARE(expected.accuracy, QStringLiteral(" acc value "));
@@ -118,23 +121,34 @@ void TestLoadSettings::pressFillsEditorFileAndCommand_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("input");
 
-    QTest::newRow("defaults")
-        << QStringList{"structure=water.xyz"} << " --gfn 2 water.xyz > job_1.out" << QStringList{};
+    QTest::newRow("defaults") << QStringList{"structure=water.xyz"}
+                              << " --gfn 2 water.xyz > job_1.out" << QStringList{};
     QTest::newRow("optimization of an anion")
-        << QStringList{"task=Geometrical optimization", "level=tight", "cycles=500",
-                       "engine=FIRE", "fix", "spinpol", "pick=water.xyz", "charge=-1", "uhf=1",
-                       "solvent?", "grad", "dipole", "cpus=4", "structure=anion.xyz",
+        << QStringList{"task=Geometrical optimization",
+                       "level=tight",
+                       "cycles=500",
+                       "engine=FIRE",
+                       "fix",
+                       "spinpol",
+                       "pick=water.xyz",
+                       "charge=-1",
+                       "uhf=1",
+                       "solvent?",
+                       "grad",
+                       "dipole",
+                       "cpus=4",
+                       "structure=anion.xyz",
                        "job=opt_anion"}
         << " --gfn 2 --spinpol --tblite anion.xyz --chrg -1 --uhf 1 --alpb Water --grad --dipole "
            "--input input.inp --opt tight --cycles 500 > opt_anion.out --parallel 4"
         << QStringList{"$opt", "    engine=inertial", "$end", "$fix", "    atoms: ", "$end"};
     QTest::newRow("MD of a peptide with the force field")
-        << QStringList{"task=MD simulation", "preopt=Yes", "method=GFN-FF", "acc=0.5", "cpus=8",
+        << QStringList{"task=MD simulation",    "preopt=Yes", "method=GFN-FF", "acc=0.5", "cpus=8",
                        "structure=peptide.xyz", "job=md_run"}
         << " --gfnff peptide.xyz --acc 0.5 --input input.inp --omd > md_run.out --parallel 8"
-        << QStringList{"$md",        "    temp=298.15", "    time=1000",  "    dump=1000",
-                       "    step=2", "    velo=false",  "    nvt=true",   "    hmass=4",
-                       "    shake=2", "    sccacc=2.0", "    restart=false", "$end"};
+        << QStringList{"$md",         "    temp=298.15", "    time=1000",     "    dump=1000",
+                       "    step=2",  "    velo=false",  "    nvt=true",      "    hmass=4",
+                       "    shake=2", "    sccacc=2.0",  "    restart=false", "$end"};
     QTest::newRow("spin population left on after its group was switched off")
         << QStringList{"structure=water.xyz", "spinpop"}
         << " --gfn 2 water.xyz --input input.inp > job_1.out"

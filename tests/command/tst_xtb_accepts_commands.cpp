@@ -25,7 +25,6 @@
 #include <memory>
 #include <vector>
 
-
 namespace {
 
 const QString installedXtb = QStringLiteral("/usr/bin/xtb");
@@ -42,8 +41,10 @@ const QStringList harmlessWarnings{
 
 // Signs of trouble, on standard error or in the report.
 const QStringList troubleMarks{
-    QStringLiteral("[ERROR]"),      QStringLiteral("Unknown option"),
-    QStringLiteral("ERROR STOP"),   QStringLiteral("Program received signal"),
+    QStringLiteral("[ERROR]"),
+    QStringLiteral("Unknown option"),
+    QStringLiteral("ERROR STOP"),
+    QStringLiteral("Program received signal"),
     QStringLiteral("abnormal termination"),
 };
 
@@ -54,10 +55,14 @@ const QString gbsa = QStringLiteral("model=Generalized Born with SASA model (GBS
 
 // Solvents xtb 6.5.1 has no GBSA parameters for, although the window offers them
 // with that model.
-const QStringList gfn2GbsaMissing{"Aniline",      "Benzaldehyde", "Dioxane",
-                                  "Ethylacetate", "Furane",       "Hexadecane",
-                                  "Nitromethane", "Octanol",      "Octanol (wet)",
-                                  "Phenol"};
+const QStringList gfn2GbsaMissing{"Aniline",       "Benzaldehyde", "Dioxane",      "Ethylacetate",
+                                  "Furane",        "Hexadecane",   "Nitromethane", "Octanol",
+                                  "Octanol (wet)", "Phenol"};
+
+QString xtbSolventName(const QString &solventItem)
+{
+    return fromView(*choices::solvents.valueOf(solventItem));
+}
 
 QString notParametrized(const QString &solventItem)
 {
@@ -123,7 +128,7 @@ QStringList problemsOf(const XtbRun &run)
 class TestXtbAcceptsCommands : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void tasksAndMethods_data();
     void tasksAndMethods() { runRow(); }
@@ -141,7 +146,7 @@ private slots:
     void namesWithBlanksAndQuotes() { runRow(); }
     void cleanupTestCase();
 
-private:
+  private:
     static void addColumns();
     void addRow(const char *name, const QString &fixture, const QStringList &settings,
                 const QStringList &reportShows = {}, const QString &knownLimitation = {});
@@ -263,8 +268,8 @@ void TestXtbAcceptsCommands::tasksAndMethods_data()
             "SCC accuracy\\s+:\\s+1\\.00", "H atoms mass \\(amu\\)\\s+:\\s+1\\s",
             "dumpstep\\(trj\\) /fs\\s+:\\s+10\\.00", "SHAKE off"});
     // A restart reads mdrestart from an earlier MD run; a new job folder has none.
-    addRow("MD restart in a new job folder", "water.xyz", shortMd + QStringList{"restart=true"},
-           {}, "Unit number is negative and unit was not already opened");
+    addRow("MD restart in a new job folder", "water.xyz", shortMd + QStringList{"restart=true"}, {},
+           "Unit number is negative and unit was not already opened");
     addRow("MD shaking X-H bonds", "water.xyz", shortMd + QStringList{"shake=Only X-H"},
            {"SHAKE on\\. # bonds\\s+:\\s+2\\s+all: F"});
 }
@@ -272,15 +277,14 @@ void TestXtbAcceptsCommands::tasksAndMethods_data()
 void TestXtbAcceptsCommands::solvents_data()
 {
     addColumns();
-    for (const QString &solvent : items::solvents) {
+    for (const QString &solvent : choices::solvents.texts()) {
         const QString xtbName = QRegularExpression::escape(xtbSolventName(solvent));
         const QStringList alpbShows{"Solvation model:\\s+ALPB", "Solvent\\s+" + xtbName};
         const QStringList gbsaShows{"Solvation model:\\s+GBSA", "Solvent\\s+" + xtbName};
         addRow(qPrintable("ALPB " + solvent), "water.xyz", {"solvent?", "solvent=" + solvent},
                alpbShows);
-        addRow(qPrintable("GBSA " + solvent), "water.xyz",
-               {"solvent?", gbsa, "solvent=" + solvent}, gbsaShows,
-               gfn2GbsaMissing.contains(solvent) ? notParametrized(solvent) : QString());
+        addRow(qPrintable("GBSA " + solvent), "water.xyz", {"solvent?", gbsa, "solvent=" + solvent},
+               gbsaShows, gfn2GbsaMissing.contains(solvent) ? notParametrized(solvent) : QString());
     }
     // GFN1-xTB knows a different set for GBSA.
     addRow("GBSA benzene with GFN1", "water.xyz",
@@ -307,9 +311,9 @@ void TestXtbAcceptsCommands::optimizationLevels_data()
     addColumns();
     const QStringList reportNames{"crude",  "sloppy", "loose",     "lax",
                                   "normal", "tight",  "verytight", "extreme"};
-    QCOMPARE(items::optimizationLevels.size(), reportNames.size());
+    QCOMPARE(choices::optimizationLevels.size(), reportNames.size());
     for (int i = 0; i < reportNames.size(); ++i) {
-        const QString level = items::optimizationLevels.at(i);
+        const QString level = choices::optimizationLevels.text(i);
         addRow(qPrintable("optimization level " + level), "water.xyz",
                {"task=Geometrical optimization", "level=" + level},
                {"optimization level\\s+" + reportNames.at(i) + "\\s"});
@@ -333,12 +337,18 @@ void TestXtbAcceptsCommands::properties_data()
     {
         const char *key;
         const char *name;
-    } switches[] = {{"grad", "gradient"},         {"vip", "ionization potential"},
-                    {"vea", "electron affinity"}, {"vomega", "electrophilicity"},
-                    {"vfukui", "Fukui indexes"},  {"esp", "ESP charges"},
-                    {"dipole", "dipole moments"}, {"molden", "molden file"},
-                    {"pop", "Mulliken population"}, {"cma", "shift to center of mass"},
-                    {"wbo", "Wiberg bond orders"}, {"lmo", "localized orbitals"},
+    } switches[] = {{"grad", "gradient"},
+                    {"vip", "ionization potential"},
+                    {"vea", "electron affinity"},
+                    {"vomega", "electrophilicity"},
+                    {"vfukui", "Fukui indexes"},
+                    {"esp", "ESP charges"},
+                    {"dipole", "dipole moments"},
+                    {"molden", "molden file"},
+                    {"pop", "Mulliken population"},
+                    {"cma", "shift to center of mass"},
+                    {"wbo", "Wiberg bond orders"},
+                    {"lmo", "localized orbitals"},
                     {"fod", "FOD"}};
     QStringList all{"acc=0.5", "iterations=100", "etemp=500"};
     for (const auto &s : switches) {
@@ -401,8 +411,8 @@ void TestXtbAcceptsCommands::controlInputBlocks_data()
            shortMd + QStringList{"confine", "shape=ellipsoid"}, {},
            "readin_getRealValue: could not parse 'x1'");
     addRow("every block at once", "methane.xyz",
-           shortMd + QStringList{"cube", "espcosmo", "fix", "spinpop", "spindensity",
-                                 "mdconstrain", "confine"},
+           shortMd + QStringList{"cube", "espcosmo", "fix", "spinpop", "spindensity", "mdconstrain",
+                                 "confine"},
            {"writing density\\.cub", "spherical wallpotenial"});
 }
 
@@ -455,7 +465,7 @@ QString TestXtbAcceptsCommands::makeJobFolder(const SettingsSnapshot &settings,
     QFile input(job.filePath(QStringLiteral("input.inp")));
     if (!input.open(QIODevice::WriteOnly) || input.write(controlInput.toUtf8()) < 0)
         return {};
-    if (settings.method == QLatin1String("GFN0-xTB") &&
+    if (settings.method == Method::Gfn0 &&
         !QFile::copy(QDir(xtbFolder).filePath(gfn0Parameters), job.filePath(gfn0Parameters)))
         return {};
     return folder;
@@ -519,11 +529,11 @@ void TestXtbAcceptsCommands::runRow()
         QVERIFY2(!problems.isEmpty() &&
                      (run.errors.contains(knownLimitation) || run.report.contains(knownLimitation)),
                  qPrintable("xtb no longer says \"" + knownLimitation +
-                            "\": it may now handle this case; make it an ordinary row." +
-                            context));
+                            "\": it may now handle this case; make it an ordinary row." + context));
         return;
     }
-    QVERIFY2(problems.isEmpty(), qPrintable("xtb did not take the command as it stands." + context));
+    QVERIFY2(problems.isEmpty(),
+             qPrintable("xtb did not take the command as it stands." + context));
     for (const QString &pattern : reportShows) {
         const QRegularExpression shows(pattern);
         QVERIFY2(shows.isValid(), qPrintable(pattern));

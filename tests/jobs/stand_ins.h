@@ -202,7 +202,7 @@ inline void endAllChildren()
 }
 
 // Starts the command with startShell in the folder; the shell, or the reason.
-inline std::variant<ShellProcess, QString> start(const QString &command, const CaseFolder &folder)
+inline std::variant<ProcessHandle, QString> start(const QString &command, const CaseFolder &folder)
 {
     return startShell(command, folder.path());
 }

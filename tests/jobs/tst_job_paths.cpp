@@ -1,4 +1,5 @@
 #include "common/shell_word.h"
+#include "command/launch_command.h"
 #include "jobs/job_paths.h"
 #include "jobs/shell_process.h"
 
@@ -162,7 +163,7 @@ void TestJobPaths::shellRunsTheProgramInTheFolder()
                               jobFolder);
     const QString *error = std::get_if<QString>(&started);
     QVERIFY2(!error, error ? qPrintable(*error) : "");
-    const pid_t pid = std::get<ShellProcess>(started).pid;
+    const pid_t pid = std::get<ProcessHandle>(started).pid();
     int status = 0;
     QCOMPARE(::waitpid(pid, &status, 0), pid);
     QVERIFY(WIFEXITED(status));

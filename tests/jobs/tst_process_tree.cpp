@@ -235,8 +235,8 @@ void TestProcessTree::findsRealShellTree()
                           "echo $$ > child.pid\n"
                           "wait\n"));
     auto started = standin::start(QStringLiteral("sh child.sh & wait"), *folder);
-    QVERIFY(std::holds_alternative<ShellProcess>(started));
-    const pid_t shell = std::get<ShellProcess>(started).pid;
+    QVERIFY(std::holds_alternative<ProcessHandle>(started));
+    const pid_t shell = std::get<ProcessHandle>(started).pid();
     QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("child.pid")) != 0, 10000);
     const pid_t child = folder->pid(QStringLiteral("child.pid"));
     const pid_t grandchild = folder->pid(QStringLiteral("grandchild.pid"));
@@ -289,8 +289,8 @@ void TestProcessTree::holdsOnlyListedProcessesStillThere()
                                                  "sleep 100 & echo $! > second.pid\n"
                                                  "wait"),
                                   *folder);
-    QVERIFY(std::holds_alternative<ShellProcess>(started));
-    const pid_t shell = std::get<ShellProcess>(started).pid;
+    QVERIFY(std::holds_alternative<ProcessHandle>(started));
+    const pid_t shell = std::get<ProcessHandle>(started).pid();
     QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("second.pid")) != 0, 10000);
     // Signalled below: each must run sleep already, not the shell's forked copy that would
     // take a TERM with the shell's handler.
@@ -314,21 +314,21 @@ void TestProcessTree::holdsOnlyListedProcessesStillThere()
                 entry.startTime += 1;
     }
 
-    const std::vector<HeldProcess> holds = holdProcesses(listed);
+    const std::vector<ProcessHandle> holds = holdProcesses(listed);
     QStringList heldNames;
-    for (const HeldProcess &process : holds) {
-        heldNames << names.value(process.pid);
-        QVERIFY(process.pidfd.isValid());
-        QVERIFY(!process.pidfd.hasEnded());
+    for (const ProcessHandle &process : holds) {
+        heldNames << names.value(process.pid());
+        QVERIFY(process.isValid());
+        QVERIFY(!process.hasEnded());
     }
     heldNames.sort();
     QCOMPARE(heldNames, held);
 
     // Each pidfd reaches the very process it was opened for.
-    for (const HeldProcess &process : holds) {
-        QCOMPARE(process.pidfd.sendSignal(SIGTERM), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(standin::stateOf(process.pid) == 0, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(process.pidfd.hasEnded(), 10000);
+    for (const ProcessHandle &process : holds) {
+        QCOMPARE(process.sendSignal(SIGTERM), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(standin::stateOf(process.pid()) == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(process.hasEnded(), 10000);
     }
 }
 

@@ -1,8 +1,12 @@
-#include "jobs/report_follower.h"
+#include "jobs/report_pane_text.h"
+#include "jobs/report_watch.h"
 #include "jobs/report_text.h"
 
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 class TestReportText : public QObject
 {
@@ -14,6 +18,8 @@ private slots:
     void followerKeepsThePaneEqualToAFullRead();
     void followingTheFileReadsOnlyWhatGrew_data();
     void followingTheFileReadsOnlyWhatGrew();
+    void largeReportShowsItsEndAfterALeftOutLine_data();
+    void largeReportShowsItsEndAfterALeftOutLine();
 };
 
 void TestReportText::decodes_data()
@@ -59,10 +65,10 @@ void TestReportText::followerKeepsThePaneEqualToAFullRead()
 {
     QFETCH(QList<QByteArray>, reads);
     QFETCH(QString, appendsOnly);
-    ReportFollower follower;
+    ReportPaneText follower;
     QString pane = QStringLiteral("anything the pane held before");
     for (int i = 0; i < reads.size(); ++i) {
-        const ReportFollower::Change change = follower.update(reads[i]);
+        const ReportPaneText::Change change = follower.replaced(reads[i]);
         if (!change.none)
             pane = pane.left(change.from) + change.text;
         QCOMPARE(pane, reportText(reads[i]));
@@ -70,7 +76,7 @@ void TestReportText::followerKeepsThePaneEqualToAFullRead()
             QVERIFY(change.none || change.from > 0 || reads[i - 1].indexOf('\n') < 0);
     }
     follower.reset();
-    const ReportFollower::Change again = follower.update(reads.last());
+    const ReportPaneText::Change again = follower.replaced(reads.last());
     QCOMPARE(again.from, 0);
     QCOMPARE(again.text, reportText(reads.last()));
 }
@@ -105,17 +111,23 @@ void TestReportText::followingTheFileReadsOnlyWhatGrew()
     QFETCH(QString, appendsOnly);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("job.out"));
-    ReportFollower follower;
+    ReportWatch watch(path);
+    ReportPaneText follower;
+    std::optional<ReportPaneText::Change> change;
+    QObject::connect(&watch, &ReportWatch::appended,
+                     [&](const QByteArray &bytes) { change = follower.appended(bytes); });
+    QObject::connect(&watch, &ReportWatch::rewritten, [&](const QByteArray &bytes, qint64 skipped) {
+        QCOMPARE(skipped, 0);
+        change = follower.replaced(bytes);
+    });
     QString pane;
     for (int i = 0; i < contents.size(); ++i) {
         QFile write(path);
         QVERIFY(write.open(QIODevice::WriteOnly));
         write.write(contents[i]);
         write.close();
-        QFile report(path);
-        QVERIFY(report.open(QIODevice::ReadOnly));
-        const std::optional<ReportFollower::Change> change = follower.follow(report);
-        QVERIFY(change);
+        change = ReportPaneText::Change{true, 0, {}};
+        watch.check();
         if (!change->none)
             pane = pane.left(change->from) + change->text;
         if (QByteArray(QTest::currentDataTag()).startsWith("rewritten, same start"))
@@ -125,6 +137,105 @@ void TestReportText::followingTheFileReadsOnlyWhatGrew()
             QVERIFY(change->none || change->from > 0);
         else
             QCOMPARE(change->from, 0);
+    }
+}
+
+void TestReportText::largeReportShowsItsEndAfterALeftOutLine_data()
+{
+    QTest::addColumn<QList<QByteArray>>("growth"); // appended to the file, step by step
+    QTest::addColumn<bool>("rewrittenAtTheEnd");
+    const auto lines = [](int count, const QByteArray &line) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += QByteArray::number(i) + ' ' + line;
+        return text;
+    };
+    QTest::newRow("small report stays whole") << QList<QByteArray>{lines(5, "x\n"), "y\n"} << false;
+    QTest::newRow("grows past the limit")
+        << QList<QByteArray>{lines(20, "energy -5.07\n"), lines(40, "energy -5.07\n"),
+                             lines(60, "CH\xe2\x82\x82 \xff\r\n")}
+        << false;
+    QTest::newRow("already large when first read")
+        << QList<QByteArray>{lines(300, "cycle\n"), lines(3, "more\n")} << false;
+    QTest::newRow("grows on and on: cut back again and again")
+        << QList<QByteArray>{lines(100, "md step\n"), lines(100, "md step\n"),
+                             lines(100, "md step\n"), lines(100, "md step\n")}
+        << false;
+    QTest::newRow("one long line without line ends")
+        << QList<QByteArray>{QByteArray(3000, 'x'),
+                             QByteArray(390, 'y') + "\xe2\x82\x82" + QByteArray(398, 'z')}
+        << false;
+    QTest::newRow("written anew, small") << QList<QByteArray>{lines(200, "run 1\n")} << true;
+}
+
+// With a limit of 1000 bytes and a window of 400: the pane holds the whole report
+// while it is small; beyond, a first line naming the file and the part left out, then
+// the report from a line start on, never much more than twice the window.
+void TestReportText::largeReportShowsItsEndAfterALeftOutLine()
+{
+    QFETCH(QList<QByteArray>, growth);
+    QFETCH(bool, rewrittenAtTheEnd);
+    const qint64 limit = 1000;
+    const qint64 window = 400;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job_1.out"));
+    ReportWatch watch(path);
+    watch.setReadLimit(limit);
+    ReportPaneText follower(path, limit, window);
+    QString pane;
+    const auto apply = [&](const ReportPaneText::Change &change) {
+        if (!change.none)
+            pane = pane.left(change.from) + change.text;
+    };
+    QObject::connect(&watch, &ReportWatch::appended,
+                     [&](const QByteArray &bytes) { apply(follower.appended(bytes)); });
+    QObject::connect(&watch, &ReportWatch::rewritten, [&](const QByteArray &bytes, qint64 skipped) {
+        apply(follower.replaced(bytes, skipped));
+    });
+
+    QByteArray report;
+    const auto check = [&] {
+        if (report.size() <= limit) {
+            QCOMPARE(pane, reportText(report));
+            return;
+        }
+        const int lineEnd = pane.indexOf(QLatin1Char('\n'));
+        QVERIFY(lineEnd > 0);
+        const QString shown = pane.mid(lineEnd + 1);
+        // The part shown is the report from some point on: find it.
+        qint64 from = report.size();
+        while (from > 0 && reportText(report.mid(from)) != shown)
+            --from;
+        QCOMPARE(reportText(report.mid(from)), shown);
+        QVERIFY(from > 0);
+        QCOMPARE(pane.left(lineEnd + 1),
+                 QStringLiteral("[%1 at the start of %2 not shown: the report's end follows]\n")
+                     .arg(QLocale::c().formattedDataSize(from, 1, QLocale::DataSizeTraditionalFormat),
+                          path));
+        QVERIFY2(report.size() - from <= 2 * window + 100, qPrintable(QString::number(report.size() - from)));
+        // Cut at a line start where the report has line ends, else at a character.
+        if (report.contains('\n'))
+            QCOMPARE(report.at(int(from) - 1), '\n');
+        else
+            QVERIFY((uchar(report.at(int(from))) & 0xC0) != 0x80);
+    };
+    for (const QByteArray &bytes : growth) {
+        report += bytes;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(bytes);
+        file.close();
+        watch.check();
+        check();
+    }
+    if (rewrittenAtTheEnd) {
+        report = "run 2\nshort\n";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(report);
+        file.close();
+        watch.check();
+        check();
     }
 }
 

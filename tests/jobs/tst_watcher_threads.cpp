@@ -1,4 +1,4 @@
-#include "jobs/shell_watch.h"
+#include "jobs/process_handle.h"
 #include "jobs/watcher_threads.h"
 #include "stand_ins.h"
 
@@ -138,12 +138,12 @@ void TestWatcherThreads::waitsUntilTheShellHasEnded()
                                                  "while [ ! -e go ]; do sleep 0.02; done\n"
                                                  "echo done > done"),
                                   *folder);
-    QVERIFY(std::holds_alternative<ShellProcess>(started));
-    const ShellProcess &shell = std::get<ShellProcess>(started);
+    QVERIFY(std::holds_alternative<ProcessHandle>(started));
+    const ProcessHandle &shell = std::get<ProcessHandle>(started);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder->at(QStringLiteral("started"))), 10000);
     if (ending == QLatin1String("before")) {
         QVERIFY(folder->write(QStringLiteral("go"), ""));
-        QTRY_VERIFY_WITH_TIMEOUT(shell.pidfd.hasEnded(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(shell.hasEnded(), 10000);
     }
 
     struct Seen
@@ -153,8 +153,8 @@ void TestWatcherThreads::waitsUntilTheShellHasEnded()
     };
     const auto seen = std::make_shared<Seen>();
     const QString done = folder->at(QStringLiteral("done"));
-    std::thread watcher([seen, done, pid = shell.pid] {
-        reapChild(pid);
+    std::thread watcher([seen, done, shell] {
+        shell.reap();
         seen->doneWhenReturned = QFile::exists(done);
         seen->returned = true;
     });
@@ -168,13 +168,13 @@ void TestWatcherThreads::waitsUntilTheShellHasEnded()
     if (ending == QLatin1String("go"))
         QVERIFY(folder->write(QStringLiteral("go"), ""));
     else if (ending == QLatin1String("kill"))
-        QCOMPARE(shell.pidfd.sendSignal(SIGKILL), 0);
+        QCOMPARE(shell.sendSignal(SIGKILL), 0);
     QTRY_VERIFY_WITH_TIMEOUT(seen->returned, 10000);
     watcher.join();
 
     if (ending != QLatin1String("kill"))
         QVERIFY(seen->doneWhenReturned);
-    QVERIFY(isReaped(shell.pid));
+    QVERIFY(isReaped(shell.pid()));
 }
 
 // Such an id counts as ended at once; the wait must not hang on it.
@@ -194,18 +194,18 @@ void TestWatcherThreads::returnsForAnIdThatIsNoChild()
     pid_t pid = 1;
     if (who == QLatin1String("reaped")) {
         auto started = standin::start(QStringLiteral("exit 0"), *folder);
-        QVERIFY(std::holds_alternative<ShellProcess>(started));
-        pid = std::get<ShellProcess>(started).pid;
+        QVERIFY(std::holds_alternative<ProcessHandle>(started));
+        pid = std::get<ProcessHandle>(started).pid();
         QCOMPARE(standin::howItEnded(standin::reap(pid)), QStringLiteral("exit 0"));
     } else if (who == QLatin1String("grandchild")) {
         auto started =
             standin::start(QStringLiteral("sleep 100 & echo $! > sleep.pid\nwait"), *folder);
-        QVERIFY(std::holds_alternative<ShellProcess>(started));
+        QVERIFY(std::holds_alternative<ProcessHandle>(started));
         QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("sleep.pid")) != 0, 10000);
         pid = folder->pid(QStringLiteral("sleep.pid"));
     }
 
-    QVERIFY(returnsWithin([pid] { reapChild(pid); }, 10s));
+    QVERIFY(returnsWithin([pid] { ProcessHandle::child(pid).reap(); }, 10s));
 }
 
 void TestWatcherThreads::runsEachBodyOnItsOwnThread()
@@ -248,13 +248,13 @@ void TestWatcherThreads::joinAllWaitsForEveryWatcher()
     WatcherThreads watchers;
     for (const QString &pause : pauses) {
         auto started = standin::start(QStringLiteral("sleep ") + pause, *folder);
-        QVERIFY(std::holds_alternative<ShellProcess>(started));
-        const pid_t pid = std::get<ShellProcess>(started).pid;
-        shells.push_back(pid);
+        QVERIFY(std::holds_alternative<ProcessHandle>(started));
+        const ProcessHandle shell = std::get<ProcessHandle>(started);
+        shells.push_back(shell.pid());
         returned.push_back(std::make_unique<std::atomic<bool>>(false));
         std::atomic<bool> *flag = returned.back().get();
-        watchers.start([pid, flag] {
-            reapChild(pid);
+        watchers.start([shell, flag] {
+            shell.reap();
             *flag = true;
         });
     }

@@ -14,7 +14,7 @@
 class TestInterlocks : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -24,11 +24,10 @@ private slots:
     void rulesCompareWholeTexts_data();
     void rulesCompareWholeTexts();
 
-private:
+  private:
     void act(const QString &action);
     void expect(const QString &state);
     template <typename Widget> Widget *named(const QString &name);
-
 };
 
 void TestInterlocks::init()
@@ -108,11 +107,11 @@ void TestInterlocks::rulesFollowTheUsersActions_data()
 
     QTest::newRow("start-up states")
         << QStringList{}
-        << QStringList{"frame:unusable",       "frame_2:unusable",     "frame_3:unusable",
-                       "frame_4:unusable",     "frame_14:unusable",    "frame_15:unusable",
-                       "frame_16:unusable",    "frame_11:unusable",    "frame_12:unusable",
-                       "checkBox_2:unusable",  "checkBox_2:unchecked", "md page:unusable",
-                       "checkBox_10:usable",   "checkBox_10:unchecked", "checkBox_4:usable",
+        << QStringList{"frame:unusable",      "frame_2:unusable",      "frame_3:unusable",
+                       "frame_4:unusable",    "frame_14:unusable",     "frame_15:unusable",
+                       "frame_16:unusable",   "frame_11:unusable",     "frame_12:unusable",
+                       "checkBox_2:unusable", "checkBox_2:unchecked",  "md page:unusable",
+                       "checkBox_10:usable",  "checkBox_10:unchecked", "checkBox_4:usable",
                        "checkBox_3:usable"};
     QTest::newRow("solvent box gates the solvent frame")
         << QStringList{"click:checkBox"} << QStringList{"frame:usable", "comboBox_11:usable"};
@@ -175,8 +174,12 @@ void TestInterlocks::rulesFollowTheUsersActions_data()
         << QStringList{"task:MD simulation"}
         << QStringList{"md page:usable", "current page=0", "checkBox_2:unusable"};
     QTest::newRow("MD values survive while the page is disabled")
-        << QStringList{"task:MD simulation", "page:2", "type:lineEdit_8=350", "click:checkBox_6",
-                       "task:Single Point Energy calculations", "task:MD simulation"}
+        << QStringList{"task:MD simulation",
+                       "page:2",
+                       "type:lineEdit_8=350",
+                       "click:checkBox_6",
+                       "task:Single Point Energy calculations",
+                       "task:MD simulation"}
         << QStringList{"md page:usable", "lineEdit_8:text=350", "checkBox_6:checked",
                        "frame_12:usable", "frame_11:unusable"};
     QTest::newRow("leaving MD disables the page and keeps its values")
@@ -259,9 +262,11 @@ void TestInterlocks::rulesCompareWholeTexts()
     QFETCH(bool, md);
     QFETCH(bool, optimization);
     QFETCH(bool, spin);
-    QCOMPARE(isMdTask(text), md);
-    QCOMPARE(isOptimizationTask(text), optimization);
-    QCOMPARE(hasSpinPolarization(text), spin);
+    const std::optional<Task> task = choices::tasks.valueOf(text);
+    const std::optional<Method> method = choices::methods.valueOf(text);
+    QCOMPARE(task && isMdTask(*task), md);
+    QCOMPARE(task && isOptimizationTask(*task), optimization);
+    QCOMPARE(method && hasSpinPolarization(*method), spin);
 }
 
 QTEST_MAIN(TestInterlocks)

@@ -3,6 +3,7 @@
 // Babel takes minutes over.
 
 #include "jobs/stand_ins.h"
+#include "jobs/pidfd.h"
 #include "structures/structure_reader.h"
 
 #include <QtTest>
@@ -36,7 +37,9 @@ class TestStructureReader : public QObject
 {
     Q_OBJECT
   private slots:
+    void initTestCase_data();
     void init();
+    void cleanup() { withoutPidFds.reset(); }
     void endings_data();
     void endings();
     void readerStoppedAtTheLimitIsGone();
@@ -47,11 +50,23 @@ class TestStructureReader : public QObject
   private:
     standin::WorkingFolder workingFolder;
     std::unique_ptr<standin::CaseFolder> folder;
+    std::unique_ptr<PidFdsUnavailable> withoutPidFds;
     QString water;
 };
 
+// Every case runs with pidfds and as on a kernel or in a sandbox that has none.
+void TestStructureReader::initTestCase_data()
+{
+    QTest::addColumn<bool>("pidfds");
+    QTest::newRow("pidfds") << true;
+    QTest::newRow("no pidfds") << false;
+}
+
 void TestStructureReader::init()
 {
+    QFETCH_GLOBAL(bool, pidfds);
+    if (!pidfds)
+        withoutPidFds = std::make_unique<PidFdsUnavailable>(ENOSYS);
     QVERIFY(workingFolder.isValid());
     folder = std::make_unique<standin::CaseFolder>();
     QVERIFY(folder->isValid());

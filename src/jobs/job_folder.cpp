@@ -1,0 +1,64 @@
+#include "job_folder.h"
+
+#include "common/line_printer.h"
+#include "common/paths.h"
+#include "common/text_file.h"
+#include "file_copy.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace {
+
+std::optional<QString> makeFolder(const QString &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error)
+        return QStringLiteral("Error: could not create the job folder %1: %2")
+            .arg(folder, QString::fromLocal8Bit(error.message().c_str()));
+    return std::nullopt;
+}
+
+std::optional<QString> copyInto(const QString &source, const QString &destination)
+{
+    if (const auto error = copyFileWithMode(source, destination))
+        return QStringLiteral("Error: could not copy %1 to %2: %3")
+            .arg(source, destination, *error);
+    return std::nullopt;
+}
+
+// GFN0-xTB reads its parameters from its working directory. A missing file is only
+// warned about; a file that exists and cannot be copied ends the preparation. An
+// empty xtb folder looks in the working directory.
+std::optional<QString> copyGfn0Parameters(const JobRequest &request)
+{
+    const QString name = QStringLiteral("param_gfn0-xtb.txt");
+    const QString source = paths::join(request.xtbFolder, name);
+    if (!QFileInfo(source).isFile()) {
+        printLine(QStringLiteral("Warning: param_gfn0-xtb.txt not found in xtb directory"));
+        return std::nullopt;
+    }
+    return copyInto(source, paths::join(request.jobFolder, name));
+}
+
+} // namespace
+
+std::optional<QString> prepareJobFolder(const JobRequest &request)
+{
+    if (auto error = makeFolder(request.jobFolder))
+        return error;
+    const QString structureCopy =
+        paths::join(request.jobFolder, paths::fileName(request.structurePath));
+    if (auto error = copyInto(request.structurePath, structureCopy))
+        return error;
+    if (request.settings.method == Method::Gfn0)
+        if (auto error = copyGfn0Parameters(request))
+            return error;
+    const QString inputFile = paths::join(request.jobFolder, QStringLiteral("input.inp"));
+    if (const auto error = writeTextFile(inputFile, request.controlInput))
+        return QStringLiteral("Error: could not write %1: %2").arg(inputFile, *error);
+    return std::nullopt;
+}

@@ -1,0 +1,14 @@
+// Making a job's folder ready to run in, the same for every backend: the folder
+// beside the structure, a copy of the structure, for GFN0-xTB the parameter file from
+// the xtb folder, and input.inp. What a step made stays when a later step fails.
+#pragma once
+
+#include "job_request.h"
+
+#include <QString>
+
+#include <optional>
+
+// The one error line to print when a step fails; nothing on success. A missing GFN0
+// parameter file only prints its warning: the job runs without it.
+std::optional<QString> prepareJobFolder(const JobRequest &request);

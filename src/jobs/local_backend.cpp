@@ -1,0 +1,90 @@
+#include "local_backend.h"
+
+#include "common/line_printer.h"
+#include "job_monitor.h"
+#include "job_stop.h"
+#include "process_tree.h"
+#include "shell_process.h"
+
+const QByteArray LocalBackend::unbufferedReport = "GFORTRAN_UNBUFFERED_PRECONNECTED=y";
+
+LocalBackend::LocalBackend(JobMonitor *carrier, QObject *parent)
+    : JobBackend(parent), carrier(carrier)
+{
+}
+
+LocalBackend::~LocalBackend()
+{
+    watchers.joinAll();
+}
+
+void LocalBackend::start(const JobRequest &request)
+{
+    std::variant<ProcessHandle, QString> launched =
+        startShell(request.launchCommand(), request.jobFolder, {unbufferedReport});
+    if (const QString *error = std::get_if<QString>(&launched)) {
+        printLine(QStringLiteral("Error: could not start /bin/sh in %1: %2")
+                      .arg(request.jobFolder, *error));
+        emit ended(request.id, JobOutcome::couldNotStart(*error));
+        return;
+    }
+    const ProcessHandle shell = std::get<ProcessHandle>(launched);
+    jobs[request.id] = RunningJob{shell, false};
+
+    JobProcess process;
+    process.pid = shell.pid();
+    if (const auto entry = readProcessEntry(shell.pid()))
+        process.startTime = entry->startTime;
+    emit started(request.id, process);
+    emit stateChanged(request.id, JobState::Running);
+
+    const JobId id = request.id;
+    const QString jobName = request.jobName;
+    latest = watchers.start([this, id, jobName, shell] { monitor_process(id, jobName, shell); })
+                 .get_id();
+}
+
+void LocalBackend::monitor_process(const JobId &id, const QString &jobName,
+                                   const ProcessHandle &shell)
+{
+    const int status = shell.reap();
+    printLine(QStringLiteral("Emitting job_finished signal for ") + jobName);
+    // Both reach the GUI thread queued, in this order.
+    QMetaObject::invokeMethod(
+        this, [this, id, status] { finish(id, status); }, Qt::QueuedConnection);
+    emit carrier->job_finished(jobName);
+}
+
+void LocalBackend::finish(const JobId &id, int waitStatus)
+{
+    const auto job = jobs.find(id);
+    if (job == jobs.end())
+        return;
+    const JobOutcome outcome =
+        job->second.stopped ? JobOutcome::stoppedByUser() : JobOutcome::fromWaitStatus(waitStatus);
+    jobs.erase(job);
+    emit ended(id, outcome);
+}
+
+JobBackend::StopResult LocalBackend::stop(const JobId &id)
+{
+    const auto job = jobs.find(id);
+    if (job == jobs.end())
+        return StopResult::NotRunning;
+    const StopOutcome outcome = stopProcessTree(job->second.shell, stopGraceTime);
+    switch (outcome.result) {
+    case StopOutcome::Stopped:
+        job->second.stopped = true;
+        emit stateChanged(id, JobState::Stopping);
+        return StopResult::Stopped;
+    case StopOutcome::ShellGone:
+        return StopResult::NotRunning;
+    case StopOutcome::AccessDenied:
+        printLine(QStringLiteral("Access Denied: Unable to terminate the process."));
+        return StopResult::Failed;
+    case StopOutcome::Failed:
+        printLine(QStringLiteral("Error occurred: ") + outcome.reason);
+        return StopResult::Failed;
+    }
+    return StopResult::Failed;
+}

@@ -1,0 +1,60 @@
+// Jobs on this computer: each job's shell started in its folder, a watcher thread per
+// job that waits for the shell's end, and the stop of a job's whole process tree.
+#pragma once
+
+#include "job_backend.h"
+#include "process_handle.h"
+#include "watcher_threads.h"
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+class JobMonitor;
+
+class LocalBackend final : public JobBackend
+{
+    Q_OBJECT
+  public:
+    // How long a stopped job's processes get after SIGTERM before SIGKILL.
+    static constexpr std::chrono::seconds stopGraceTime{5};
+    // Added to each shell's environment: xtb then writes its report line by line,
+    // where it would otherwise hold it back in large blocks for seconds.
+    static const QByteArray unbufferedReport;
+
+    // Each watcher emits the carrier's job_finished on its own thread once its job's
+    // shell has ended.
+    explicit LocalBackend(JobMonitor *carrier, QObject *parent = nullptr);
+    // Waits for every job's shell to end: closing the window stops no job.
+    ~LocalBackend() override;
+
+    QString name() const override { return QStringLiteral("local"); }
+    // Prints why a shell cannot be started. Otherwise started() comes at once, and the
+    // job's watcher thread starts right after it.
+    void start(const JobRequest &request) override;
+    // Signals the job's process tree (job_stop.h) and waits for it up to the grace
+    // time, printing why it could not.
+    StopResult stop(const JobId &id) override;
+
+    // The watcher started last.
+    std::thread::id latestWatcher() const { return latest; }
+
+    // The body of a job's watcher thread: waits for the shell to end and reaps it,
+    // prints that the job has finished, and reports it. Reads no shared data.
+    void monitor_process(const JobId &id, const QString &jobName, const ProcessHandle &shell);
+
+  private:
+    void finish(const JobId &id, int waitStatus);
+
+    struct RunningJob
+    {
+        ProcessHandle shell;
+        bool stopped = false; // by the user, so the end is no failure
+    };
+    // Started and not yet reported ended; GUI thread only.
+    std::map<JobId, RunningJob> jobs;
+    JobMonitor *carrier;
+    std::thread::id latest;
+    // Declared last, so the watchers are waited for before anything they use goes.
+    WatcherThreads watchers;
+};

@@ -1,0 +1,49 @@
+// How a job ended, told from both its process and its report: xtb ends a failed
+// optimization with exit status 0, and the report is the only place that says so;
+// an exit status of 1 may be an input error with xtb's reason in the report, or a
+// run stopped from outside. Pure functions over values.
+#pragma once
+
+#include "jobs/job_state.h"
+#include "report_values.h"
+
+#include <QString>
+
+// The outcome of a job whose process ended with `process` (JobOutcome::fromWaitStatus,
+// stoppedByUser(), couldNotStart(), a scheduler's ending, or Unknown when no exit
+// status is known) and whose report read as `report`. The rules, in order:
+//   1. Stopped by the user, could not start, the scheduler's endings (time limit,
+//      memory limit, cancelled, node failure), a death by signal (an exit status
+//      above 128 counts as one: xtb's crashes end in SIGABRT, 134), and outcomes
+//      already refined stay as they are: the report cannot tell more.
+//   2. An [ERROR] block in the report: XtbError, whatever the exit status, with
+//      xtbErrorCause() as the detail.
+//   3. The report reached its end ("* finished run on …"):
+//      - a non-zero exit status stays Failed;
+//      - an optimization that failed to converge: NotConverged, with the detail
+//        "optimization did not converge in n cycles";
+//      - otherwise Completed (exit status 0, or -1 when unknown).
+//   4. The report stops without its end: Crashed, exit status kept (a run stopped
+//      from outside by SIGTERM ends so, with exit status 1). With no exit status
+//      and no report at all (no line read), nothing tells: Unknown.
+JobOutcome refineOutcome(const JobOutcome &process, const ReportValues &report);
+
+// xtb's root cause of an error without the name of the routine that raised it:
+// "-1- solv_model_loadInternalParam: solvent: 'x' is not parametrized" gives
+// "solvent: 'x' is not parametrized". A leading word of letters, digits and "_"
+// followed by ": " is the routine (only the first one); the headline when the block
+// has no "-1-" line.
+QString xtbErrorCause(const ReportMessage &error);
+
+// One line for when a job ends:
+//   "job_1: optimization converged in 4 cycles, E = -11.391867 Eh"
+//   "job_1: optimization did not converge in 3 cycles, E = -11.386750 Eh"
+//   "job_2: xtb error: solvent: 'x' is not parametrized"
+//   "job_3: MD finished, 2.0 ps, average Etot = -11.363762 Eh"
+//   "job_5: frequencies, E = -11.388269 Eh, G = -11.335478 Eh, 1 imaginary frequency,
+//    Hessian at a geometry that is not fully optimized"
+//   "job_6: single point, E = -5.070544 Eh"
+//   "job_4: stopped by the user", "job_7: crashed: killed by signal 6 (Aborted)"
+// Energies in Eh with six decimals; other outcomes as describeOutcome() says them.
+QString jobEndSummary(const QString &jobName, const JobOutcome &outcome,
+                      const ReportValues &report);

@@ -1,0 +1,231 @@
+// Byte-level helpers the result readers share: cutting text that arrives in pieces
+// into lines, and reading words and numbers off a line without copying it. Readers
+// work on bytes; only the texts they keep are decoded, as UTF-8 with U+FFFD for
+// bytes that are not, so a line with broken bytes costs nothing but that line.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+// Cuts bytes fed in pieces of any size into lines. A line ends at LF; one CR right
+// before it is dropped, so a CR LF split between two pieces reads as one line end.
+// A line is handed over once its LF has arrived: a line still being written is
+// never read half. Each feed costs what it brings; nothing fed earlier is looked
+// at again.
+class LineSplitter
+{
+  public:
+    // A longer line is handed over cut to this length: garbage without line feeds
+    // cannot make a reader hold an unbounded amount of text.
+    static constexpr qsizetype maxLineLength = 1 << 20;
+
+    // Calls onLine(const char *begin, const char *end) for every line these bytes
+    // complete, in order.
+    template <typename OnLine> void feed(const char *data, qsizetype size, OnLine &&onLine);
+    // Hands over a last line that has no LF: for a text known to be whole.
+    template <typename OnLine> void finish(OnLine &&onLine);
+    // Forgets the unfinished line and the line count.
+    void reset();
+
+    // Lines handed over so far: the number of the line being handed over, from 1.
+    qint64 lineCount() const { return lines; }
+    bool hasUnfinishedLine() const { return !partial.isEmpty() || overlong; }
+
+  private:
+    void hold(const char *begin, const char *end);
+    template <typename OnLine> void handOver(const char *begin, const char *end, OnLine &onLine);
+
+    QByteArray partial;
+    bool overlong = false;
+    qint64 lines = 0;
+};
+
+// Reads one line from left to right. Blanks are spaces and tabs; a word or a number
+// ends at a blank or at the end of the line.
+class LineScanner
+{
+  public:
+    LineScanner(const char *begin, const char *end) : p(begin), end(end) {}
+
+    bool atEnd() const { return p == end; }
+    void skipBlanks()
+    {
+        while (p != end && (*p == ' ' || *p == '\t'))
+            ++p;
+    }
+    // Advances past the literal when what is left starts with it.
+    bool skip(std::string_view literal)
+    {
+        if (size_t(end - p) < literal.size() || std::memcmp(p, literal.data(), literal.size()))
+            return false;
+        p += literal.size();
+        return true;
+    }
+    // Blanks, then the literal.
+    bool skipWord(std::string_view literal)
+    {
+        skipBlanks();
+        return skip(literal);
+    }
+    // Advances past the first place the literal occurs.
+    bool skipPast(std::string_view literal);
+    // Blanks, then a number such as 12, -0.46, 308. or -0.1952541E-05 (E, e, D or d
+    // before the exponent). Nothing, and nothing consumed, when there is none.
+    std::optional<double> number();
+    std::optional<int> integer();
+    // Blanks, then the text up to the next blank; empty at the end of the line.
+    std::string_view word();
+    // What is left, without blanks at either end.
+    std::string_view rest();
+
+  private:
+    const char *p;
+    const char *end;
+};
+
+// Bytes as text: UTF-8, with U+FFFD for every byte that does not belong to a
+// valid sequence.
+QString decodedText(std::string_view bytes);
+// Bytes as they may be quoted in a one-line message: at most 40 characters, control
+// characters replaced by U+FFFD.
+QString quotedForMessage(std::string_view bytes);
+
+template <typename OnLine>
+void LineSplitter::handOver(const char *begin, const char *end, OnLine &onLine)
+{
+    if (end != begin && end[-1] == '\r')
+        --end;
+    ++lines;
+    onLine(begin, end);
+}
+
+template <typename OnLine>
+void LineSplitter::feed(const char *data, qsizetype size, OnLine &&onLine)
+{
+    const char *p = data;
+    const char *const end = data + size;
+    if (hasUnfinishedLine()) {
+        const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lineEnd) {
+            hold(p, end);
+            return;
+        }
+        hold(p, lineEnd);
+        const QByteArray line = partial;
+        partial.clear();
+        overlong = false;
+        handOver(line.constData(), line.constData() + line.size(), onLine);
+        p = lineEnd + 1;
+    }
+    while (p != end) {
+        const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lineEnd) {
+            hold(p, end);
+            return;
+        }
+        if (lineEnd - p > maxLineLength)
+            handOver(p, p + maxLineLength, onLine);
+        else
+            handOver(p, lineEnd, onLine);
+        p = lineEnd + 1;
+    }
+}
+
+template <typename OnLine> void LineSplitter::finish(OnLine &&onLine)
+{
+    if (!hasUnfinishedLine())
+        return;
+    const QByteArray line = partial;
+    partial.clear();
+    overlong = false;
+    handOver(line.constData(), line.constData() + line.size(), onLine);
+}
+
+// What LineScanner::number() needs in line.
+namespace textscan {
+
+inline bool isDigit(char c)
+{
+    return unsigned(c - '0') < 10;
+}
+
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Powers of ten a double holds exactly.
+inline constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The correctly rounded value of a number text the fast path does not take.
+std::optional<double> slowNumber(const char *begin, const char *end);
+
+} // namespace textscan
+
+// Reports hold numbers of few digits with small exponents: for those, the digits as
+// an integer below 2^53 and one exact power of ten give the correctly rounded value
+// with one multiplication or division; others go to from_chars. Inline, as the
+// readers call it for every number of every line.
+inline std::optional<double> LineScanner::number()
+{
+    skipBlanks();
+    const char *c = p;
+    const bool negative = c != end && *c == '-';
+    if (c != end && (*c == '-' || *c == '+'))
+        ++c;
+    uint64_t digits = 0;
+    const char *firstDigit = c;
+    for (; c != end && textscan::isDigit(*c); ++c)
+        digits = digits * 10 + uint64_t(*c - '0');
+    int digitCount = int(c - firstDigit);
+    int exponent = 0;
+    if (c != end && *c == '.') {
+        const char *fraction = ++c;
+        for (; c != end && textscan::isDigit(*c); ++c)
+            digits = digits * 10 + uint64_t(*c - '0');
+        exponent = -int(c - fraction);
+        digitCount -= exponent;
+    }
+    if (digitCount == 0)
+        return std::nullopt;
+    if (c != end && (*c == 'E' || *c == 'e' || *c == 'D' || *c == 'd')) {
+        const char *e = c + 1;
+        const bool negativeExponent = e != end && *e == '-';
+        if (e != end && (*e == '-' || *e == '+'))
+            ++e;
+        if (e == end || !textscan::isDigit(*e))
+            return std::nullopt;
+        int written = 0;
+        for (; e != end && textscan::isDigit(*e); ++e)
+            written = written < 10000 ? written * 10 + (*e - '0') : written;
+        exponent += negativeExponent ? -written : written;
+        c = e;
+    }
+    if (c != end && !textscan::isBlank(*c))
+        return std::nullopt;
+
+    double value;
+    // Nineteen digits cannot overflow the integer; 2^53 and 10^22 are the largest
+    // integer and power of ten a double holds exactly.
+    if (digitCount <= 19 && digits <= (uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+        value = double(digits);
+        value = exponent < 0 ? value / textscan::exactPowersOfTen[-exponent]
+                             : value * textscan::exactPowersOfTen[exponent];
+        if (negative)
+            value = -value;
+    } else {
+        const std::optional<double> slow = textscan::slowNumber(p, c);
+        if (!slow)
+            return std::nullopt;
+        value = *slow;
+    }
+    p = c;
+    return value;
+}

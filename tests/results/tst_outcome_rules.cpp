@@ -1,0 +1,333 @@
+// How jobs ended, from the exit status of real xtb runs (rc.txt) and their reports:
+// the refined outcome and the one line said when a job ends; and a job folder read
+// after the fact.
+
+#include "results/job_folder_results.h"
+#include "results/outcome_rules.h"
+#include "results/report_reader.h"
+#include "xtb_runs.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+ReportValues readReport(const QString &run)
+{
+    ReportReader reader;
+    if (!run.isEmpty())
+        reader.feed(xtbruns::report(run));
+    return reader.values();
+}
+
+// "rc" is the run's own exit status; "exit n" another one; "stopped", "could not
+// start" and "unknown" the endings that are not exit statuses.
+JobOutcome processOutcome(const QString &process, const QString &run)
+{
+    if (process == QLatin1String("rc"))
+        return JobOutcome::fromWaitStatus(xtbruns::exitStatus(run) << 8);
+    if (process.startsWith(QLatin1String("exit ")))
+        return JobOutcome::fromWaitStatus(process.mid(5).toInt() << 8);
+    if (process == QLatin1String("stopped"))
+        return JobOutcome::stoppedByUser();
+    if (process == QLatin1String("could not start"))
+        return JobOutcome::couldNotStart(QStringLiteral("No such file or directory"));
+    return JobOutcome();
+}
+
+} // namespace
+
+class TestOutcomeRules : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void outcomes_data();
+    void outcomes();
+    void routinePrefix_data();
+    void routinePrefix();
+    void jobFolders_data();
+    void jobFolders();
+    void jobFolderWithACutTrajectoryKeepsItsFrames();
+};
+
+void TestOutcomeRules::outcomes_data()
+{
+    QTest::addColumn<QString>("run"); // empty: no report at all
+    QTest::addColumn<QString>("process");
+    QTest::addColumn<QString>("outcome"); // outcomeName()
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("optimization") << "opt_normal"
+                                  << "rc"
+                                  << "completed" << 0 << ""
+                                  << "job_1: optimization converged in 4 cycles, E = -11.391867 Eh";
+    QTest::newRow("optimization that did not converge, exit 0")
+        << "opt_not_converged"
+        << "rc"
+        << "not-converged" << 0 << "optimization did not converge in 3 cycles"
+        << "job_1: optimization did not converge in 3 cycles, E = -11.388123 Eh";
+    QTest::newRow("bad solvent") << "err_bad_solvent"
+                                 << "rc"
+                                 << "xtb-error" << 1 << "solvent: 'notasolvent' is not parametrized"
+                                 << "job_1: xtb error: solvent: 'notasolvent' is not parametrized";
+    QTest::newRow("broken XYZ") << "err_broken_xyz"
+                                << "rc"
+                                << "xtb-error" << 1 << "Atom number missmatch in xyz file"
+                                << "job_1: xtb error: Atom number missmatch in xyz file";
+    QTest::newRow("GFN0 parameters not found")
+        << "err_gfn0_param_not_found"
+        << "rc"
+        << "xtb-error" << 1 << "Parameter file param_gfn0-xtb.txt not found!"
+        << "job_1: xtb error: Parameter file param_gfn0-xtb.txt not found!";
+    QTest::newRow("no input file")
+        << "err_missing_file"
+        << "rc"
+        << "xtb-error" << 1 << "No input file given, so there is nothing to do"
+        << "job_1: xtb error: No input file given, so there is nothing "
+           "to do";
+    QTest::newRow("SCC not converged")
+        << "err_scc_not_converged"
+        << "rc"
+        << "xtb-error" << 1 << "Self consistent charge iterator did not converge"
+        << "job_1: xtb error: Self consistent charge iterator did "
+           "not converge";
+    QTest::newRow("crash: stack smashing, SIGABRT")
+        << "crash_hess_linear_water"
+        << "rc"
+        << "killed" << 134 << ""
+        << "job_1: crashed: killed by signal 6 (Aborted)";
+    QTest::newRow("crash: invalid pointer, SIGABRT")
+        << "crash_uhf10_water"
+        << "rc"
+        << "killed" << 134 << ""
+        << "job_1: crashed: killed by signal 6 (Aborted)";
+    QTest::newRow("MD ended from outside by SIGTERM: exit 1, no ending")
+        << "cancel_md_sigterm"
+        << "rc"
+        << "crashed" << 1 << ""
+        << "job_1: crashed: the report stops without its ending (exit status 1)";
+    QTest::newRow("the same MD stopped by the user") << "cancel_md_sigterm"
+                                                     << "stopped"
+                                                     << "stopped" << -1 << ""
+                                                     << "job_1: stopped by the user";
+    QTest::newRow("MD") << "md_ethanol"
+                        << "rc"
+                        << "completed" << 0 << ""
+                        << "job_1: MD finished, 2.0 ps, average Etot = -11.363762 Eh";
+    QTest::newRow("5 ps MD") << "md_ethanol_5ps_growth"
+                             << "rc"
+                             << "completed" << 0 << ""
+                             << "job_1: MD finished, 5.0 ps, average Etot = -11.372996 Eh";
+    QTest::newRow("optimization, then MD") << "omd_ethanol"
+                                           << "rc"
+                                           << "completed" << 0 << ""
+                                           << "job_1: MD finished, 2.0 ps, average Etot = "
+                                              "-11.363496 Eh";
+    QTest::newRow("frequencies with an imaginary mode")
+        << "hess_imaginary_ethanol_eclipsed"
+        << "rc"
+        << "completed" << 0 << ""
+        << "job_1: frequencies, E = -11.388269 Eh, G = -11.335478 Eh, 1 imaginary frequency, "
+           "Hessian at a geometry that is not fully optimized";
+    QTest::newRow("optimization and frequencies")
+        << "ohess_water"
+        << "rc"
+        << "completed" << 0 << ""
+        << "job_1: optimization converged in 4 cycles, E = -5.070544 Eh, G = -5.068037 Eh, "
+           "no imaginary frequency";
+    QTest::newRow("single point") << "sp_gfn2"
+                                  << "rc"
+                                  << "completed" << 0 << ""
+                                  << "job_1: single point, E = -5.070371 Eh";
+    QTest::newRow("a warning is no failure") << "warn_unknown_flag"
+                                             << "rc"
+                                             << "completed" << 0 << ""
+                                             << "job_1: single point, E = -5.070371 Eh";
+    QTest::newRow("a finished report with a failing exit status stays failed")
+        << "sp_gfn2"
+        << "exit 2"
+        << "failed" << 2 << ""
+        << "job_1: failed with exit status 2";
+    QTest::newRow("exit 0 without the report's ending")
+        << "crash_uhf10_water"
+        << "exit 0"
+        << "crashed" << 0 << ""
+        << "job_1: crashed: the report stops without its ending (exit status 0)";
+    QTest::newRow("could not start") << ""
+                                     << "could not start"
+                                     << "could-not-start" << -1 << "No such file or directory"
+                                     << "job_1: could not start: No such file or directory";
+    QTest::newRow("could not start beats the report")
+        << "err_bad_solvent"
+        << "could not start"
+        << "could-not-start" << -1 << "No such file or directory"
+        << "job_1: could not start: No such file or directory";
+
+    // No exit status: the report alone.
+    QTest::newRow("report alone: completed") << "opt_normal"
+                                             << "unknown"
+                                             << "completed" << -1 << ""
+                                             << "job_1: optimization converged in 4 cycles, E = "
+                                                "-11.391867 Eh";
+    QTest::newRow("report alone: not converged")
+        << "opt_not_converged"
+        << "unknown"
+        << "not-converged" << -1 << "optimization did not converge in 3 cycles"
+        << "job_1: optimization did not converge in 3 cycles, E = -11.388123 Eh";
+    QTest::newRow("report alone: xtb error")
+        << "err_bad_solvent"
+        << "unknown"
+        << "xtb-error" << -1 << "solvent: 'notasolvent' is not parametrized"
+        << "job_1: xtb error: solvent: 'notasolvent' is not parametrized";
+    QTest::newRow("report alone: stops without its ending")
+        << "crash_hess_linear_water"
+        << "unknown"
+        << "crashed" << -1 << ""
+        << "job_1: crashed: the report stops without its ending";
+    QTest::newRow("no report, no exit status") << ""
+                                               << "unknown"
+                                               << "unknown" << -1 << ""
+                                               << "job_1: ended, outcome unknown";
+}
+
+void TestOutcomeRules::outcomes()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, process);
+    QFETCH(QString, outcome);
+    QFETCH(int, exitStatus);
+    QFETCH(QString, detail);
+    QFETCH(QString, summary);
+    const ReportValues report = readReport(run);
+    const JobOutcome refined = refineOutcome(processOutcome(process, run), report);
+    QCOMPARE(outcomeName(refined.kind), outcome);
+    QCOMPARE(refined.exitStatus, exitStatus);
+    QCOMPARE(refined.detail, detail);
+    QCOMPARE(jobEndSummary(QStringLiteral("job_1"), refined, report), summary);
+}
+
+void TestOutcomeRules::routinePrefix_data()
+{
+    QTest::addColumn<QString>("rootCause");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("cause");
+    const QString fatal = QStringLiteral("Program stopped due to fatal error");
+    QTest::newRow("routine, then a text with a colon of its own")
+        << "solv_model_loadInternalParam: solvent: 'x' is not parametrized" << fatal
+        << "solvent: 'x' is not parametrized";
+    QTest::newRow("a word before the colon counts as the routine")
+        << "Error: Atom number missmatch in xyz file" << fatal
+        << "Atom number missmatch in xyz file";
+    QTest::newRow("no routine") << "Could not setup defaults" << fatal
+                                << "Could not setup defaults";
+    QTest::newRow("nothing after the routine") << "scf: " << fatal << "scf: ";
+    QTest::newRow("no -1- line yet: the headline") << "" << fatal << fatal;
+}
+
+void TestOutcomeRules::routinePrefix()
+{
+    QFETCH(QString, rootCause);
+    QFETCH(QString, headline);
+    QFETCH(QString, cause);
+    ReportMessage error;
+    error.headline = headline;
+    error.rootCause = rootCause;
+    QCOMPARE(xtbErrorCause(error), cause);
+}
+
+void TestOutcomeRules::jobFolders_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("files"); // side files read, with their sizes
+    QTest::newRow("optimization") << "opt_normal"
+                                  << "completed"
+                                  << "path 4 frames, structure 9 atoms";
+    QTest::newRow("optimization and frequencies") << "ohess_water"
+                                                  << "completed"
+                                                  << "path 4 frames, structure 3 atoms";
+    QTest::newRow("frequencies") << "hess_imaginary_ethanol_eclipsed"
+                                 << "completed"
+                                 << "spectrum 27 lines, modes 21";
+    QTest::newRow("MD") << "md_methane"
+                        << "completed"
+                        << "dynamics 40 frames";
+    QTest::newRow("MD stopped from outside") << "cancel_md_sigterm"
+                                             << "crashed"
+                                             << "dynamics 34 frames";
+    QTest::newRow("xtb error") << "err_bad_solvent"
+                               << "xtb-error"
+                               << "";
+}
+
+// The runs' folders as job folders of a job named "job" (their reports are job.out).
+void TestOutcomeRules::jobFolders()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, outcome);
+    QFETCH(QString, files);
+    const JobFolderResults results = readJobFolder(xtbruns::folder(run), QStringLiteral("job"));
+    QVERIFY(results.reportFound);
+    QCOMPARE(results.problems, QStringList());
+    QVERIFY(results.report == readReport(run));
+    QCOMPARE(outcomeName(results.outcome.kind), outcome);
+    QCOMPARE(results.outcome.exitStatus, -1);
+    QStringList read;
+    if (results.optimizationPath)
+        read << QStringLiteral("path %1 frames").arg(results.optimizationPath->frames.size());
+    if (results.optimizedStructure)
+        read << QStringLiteral("structure %1 atoms")
+                    .arg(results.optimizedStructure->atomicNumbers.size());
+    if (results.dynamics)
+        read << QStringLiteral("dynamics %1 frames").arg(results.dynamics->frames.size());
+    if (results.spectrum)
+        read << QStringLiteral("spectrum %1 lines").arg(results.spectrum->size());
+    if (results.normalModes)
+        read << QStringLiteral("modes %1").arg(results.normalModes->modes.size());
+    QCOMPARE(read.join(QStringLiteral(", ")), files);
+
+    // With the exit status the job's process gave.
+    const JobOutcome withExit =
+        readJobFolder(xtbruns::folder(run), QStringLiteral("job"),
+                      JobOutcome::fromWaitStatus(xtbruns::exitStatus(run) << 8))
+            .outcome;
+    QCOMPARE(withExit.exitStatus, xtbruns::exitStatus(run));
+}
+
+void TestOutcomeRules::jobFolderWithACutTrajectoryKeepsItsFrames()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray trajectory =
+        xtbruns::file(QStringLiteral("cancel_md_sigterm"), QStringLiteral("xtb.trj"));
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(
+        write(QStringLiteral("my job.out"), xtbruns::report(QStringLiteral("cancel_md_sigterm"))));
+    QVERIFY(write(QStringLiteral("xtb.trj"), trajectory.left(trajectory.size() - 200)));
+    QVERIFY(write(QStringLiteral("g98.out"), "garbage\n"));
+
+    const JobFolderResults results = readJobFolder(folder.path(), QStringLiteral("my job"));
+    QVERIFY(results.reportFound);
+    QCOMPARE(outcomeName(results.outcome.kind), QStringLiteral("crashed"));
+    QVERIFY(results.dynamics);
+    QCOMPARE(results.dynamics->frames.size(), 33);
+    QCOMPARE(results.problems,
+             (QStringList{"xtb.trj: line 372: expected an atom (element x y z), found "
+                          "'H           -1.13147060819263     '",
+                          "g98.out: no standard orientation: not a g98.out of normal modes"}));
+
+    // No report, no files: nothing is known.
+    const JobFolderResults none =
+        readJobFolder(folder.filePath(QStringLiteral("gone")), QStringLiteral("my job"));
+    QVERIFY(!none.reportFound);
+    QCOMPARE(outcomeName(none.outcome.kind), QStringLiteral("unknown"));
+    QCOMPARE(none.problems, QStringList());
+}
+
+QTEST_APPLESS_MAIN(TestOutcomeRules)
+#include "tst_outcome_rules.moc"
