@@ -36,6 +36,10 @@ ViewModule loadModule(const QString &path)
     if (!instance)
         return unavailable(QStringLiteral("the 3D view module could not be loaded: %1")
                                .arg(loader->errorString()));
+    // Loaded off the GUI thread, the factory still belongs with the widgets it makes.
+    if (QCoreApplication::instance() &&
+        instance->thread() != QCoreApplication::instance()->thread())
+        instance->moveToThread(QCoreApplication::instance()->thread());
     auto *factory = qobject_cast<MoleculeViewFactory *>(instance);
     if (!factory)
         return unavailable(

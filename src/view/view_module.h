@@ -26,7 +26,8 @@ struct ViewModule
 // life of the process, since widgets made by it may live until the end.
 ViewModule loadViewModule(const QStringList &candidates);
 
-// The module, loaded on the first call and the same answer on every later one.
+// The module, loaded on the first call and the same answer on every later one. Any
+// thread may make the first call; a call made meanwhile waits for it.
 // TOVALIN_VIEW_MODULE in the environment names a module file to load instead of
 // looking beside the program (tests and unusual installations use it).
 const ViewModule &viewModule();

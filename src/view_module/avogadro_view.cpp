@@ -34,9 +34,11 @@ AvogadroView::AvogadroView(QtGui::ScenePlugin *ballAndStick, QtGui::ToolPlugin *
     setActiveTool(navigator);
     setMolecule(&molecule);
     connect(this, &GLWidget::rendererInvalid, this, [this] {
+        QString why = error().simplified();
+        while (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
         if (failureHandler)
-            failureHandler(QStringLiteral("OpenGL could not be set up for drawing: %1")
-                               .arg(error().simplified()));
+            failureHandler(QStringLiteral("OpenGL could not be set up for drawing: %1").arg(why));
     });
 }
 

@@ -5,20 +5,26 @@
 
 #include <avogadro/qtgui/sceneplugin.h>
 #include <avogadro/qtgui/toolplugin.h>
-#include <avogadro/qtplugins/pluginmanager.h>
 
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QPluginLoader>
+#include <QtPlugin>
+
+// The two of Avogadro's plugins the view uses, linked in from their static
+// libraries: Avogadro's plugin library would bring some sixty more and a dozen
+// libraries they need (network, archives, SVG) into every first opening.
+Q_IMPORT_PLUGIN(BallStickFactory)
+Q_IMPORT_PLUGIN(NavigatorFactory)
 
 namespace {
 
 // The factory of the plugin with this identifier; null when it is missing.
 template <typename Factory> Factory *pluginFactory(const QString &identifier)
 {
-    const auto factories =
-        Avogadro::QtPlugins::PluginManager::instance()->pluginFactories<Factory>();
-    for (Factory *factory : factories) {
-        if (factory->identifier() == identifier)
+    for (QObject *instance : QPluginLoader::staticInstances()) {
+        auto *factory = qobject_cast<Factory *>(instance);
+        if (factory && factory->identifier() == identifier)
             return factory;
     }
     return nullptr;
@@ -44,11 +50,6 @@ class AvogadroViewFactory final : public QObject, public MoleculeViewFactory
                           .arg(QGuiApplication::platformName());
             return nullptr;
         }
-        static const bool pluginsLoaded = [] {
-            Avogadro::QtPlugins::PluginManager::instance()->load();
-            return true;
-        }();
-        Q_UNUSED(pluginsLoaded)
         auto *ballAndStick =
             pluginFactory<Avogadro::QtGui::ScenePluginFactory>(QStringLiteral("BallStick"));
         auto *navigator =
