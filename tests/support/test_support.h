@@ -93,6 +93,8 @@ QWidget *placedWidget(const QMainWindow &window, const QString &name, const QStr
 
 // Clicks an item of a list with the mouse, as a user does.
 void clickItem(QListWidget *list, QListWidgetItem *item);
+// Double-clicks it as a user does: press, release, double-click press, release.
+void doubleClickItem(QListWidget *list, QListWidgetItem *item);
 
 // Base of the window tests: each test function gets a fresh working directory, a
 // capture of what the program prints and a fresh window, in that order, and gives
