@@ -1,6 +1,7 @@
 #include "structure_view_window.h"
 
 #include "common/paths.h"
+#include "molecule_view.h"
 #include "structure_view.h"
 #include "view_module.h"
 
@@ -22,16 +23,19 @@ StructureViewWindow::StructureViewWindow(const QString &path, Dialogs &dialogs)
     structureView->setDialogs(dialogs);
     structureView->setSourceFile(path);
 
-    // The file is read and the 3D view module loaded side by side, off the GUI
-    // thread. The window shows once the module is there, so that it is made for
-    // OpenGL from the start; the file shows once both are there.
+    // The file is read and the 3D view module loaded and prepared side by side, off
+    // the GUI thread. The window shows once the module is there, so that it is made
+    // for OpenGL from the start; the file shows once both are there.
     connect(&reading, &QFutureWatcher<StructureFile>::finished, this, [this] {
         if (moduleLoading.isFinished())
             showFile();
     });
     connect(&moduleLoading, &QFutureWatcher<void>::finished, this, &StructureViewWindow::appear);
     reading.setFuture(QtConcurrent::run([path] { return readStructureOrTrajectory(path); }));
-    moduleLoading.setFuture(QtConcurrent::run([] { viewModule(); }));
+    moduleLoading.setFuture(QtConcurrent::run([] {
+        if (MoleculeViewFactory *factory = viewModule().factory)
+            factory->prepare();
+    }));
 }
 
 void StructureViewWindow::appear()

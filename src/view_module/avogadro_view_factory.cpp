@@ -9,7 +9,10 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QPluginLoader>
+#include <QThread>
 #include <QtPlugin>
+
+#include <mutex>
 
 // The two of Avogadro's plugins the view uses, linked in from their static
 // libraries: Avogadro's plugin library would bring some sixty more and a dozen
@@ -39,15 +42,16 @@ class AvogadroViewFactory final : public QObject, public MoleculeViewFactory
     Q_INTERFACES(MoleculeViewFactory)
 
   public:
+    void prepare() override
+    {
+        if (QThread::currentThread() == thread() || QOpenGLContext::supportsThreadedOpenGL())
+            openGLProblem();
+    }
+
     MoleculeView *create(QWidget *parent, QString *whyNot) override
     {
-        // Without a context the widget would stay blank and say nothing; asking first
-        // gives the window a reason to show.
-        QOpenGLContext probe;
-        if (!probe.create()) {
-            *whyNot = QStringLiteral("no OpenGL context can be made on this display "
-                                     "(Qt platform \"%1\")")
-                          .arg(QGuiApplication::platformName());
+        if (const QString problem = openGLProblem(); !problem.isEmpty()) {
+            *whyNot = problem;
             return nullptr;
         }
         auto *ballAndStick =
@@ -62,6 +66,26 @@ class AvogadroViewFactory final : public QObject, public MoleculeViewFactory
         return new AvogadroView(ballAndStick->createInstance(), navigator->createInstance(),
                                 parent);
     }
+
+  private:
+    // Why no view can draw on this display; empty when it can. Without a context the
+    // widget would stay blank and say nothing; asking first gives the window a reason
+    // to show. Making the first context also loads the OpenGL driver, the larger part
+    // of a first opening, hence once and possibly ahead of time.
+    QString openGLProblem()
+    {
+        std::call_once(openGLChecked, [this] {
+            QOpenGLContext probe;
+            if (!probe.create())
+                problem = QStringLiteral("no OpenGL context can be made on this display "
+                                         "(Qt platform \"%1\")")
+                              .arg(QGuiApplication::platformName());
+        });
+        return problem;
+    }
+
+    std::once_flag openGLChecked;
+    QString problem;
 };
 
 #include "avogadro_view_factory.moc"
