@@ -23,6 +23,8 @@ class TestStructureView : public WindowTest
 
     void drawsMoleculesAndTrajectories_data();
     void drawsMoleculesAndTrajectories();
+    void mouseTurnsMovesAndZooms_data();
+    void mouseTurnsMovesAndZooms();
     void twoFramesDrawDifferently();
     void sliderAndShowFrameAgree();
     void playRunsToTheLastFrame();
@@ -86,7 +88,7 @@ void TestStructureView::drawsMoleculesAndTrajectories()
         v->showTrajectory(trajectory);
     QVERIFY2(v->drawsIn3D(), qPrintable(v->statusLine()));
     QCOMPARE(v->statusLine(), QString());
-    const QImage image = v->image();
+    const QImage image = imageOf(v);
     QVERIFY(!image.isNull());
     // Balls and sticks cover a good part of the drawing, yet not all of it.
     const int drawn = drawnPixels(image);
@@ -97,19 +99,64 @@ void TestStructureView::drawsMoleculesAndTrajectories()
                 .contains(QStringLiteral("%1 atoms").arg(atoms)));
 }
 
+void TestStructureView::mouseTurnsMovesAndZooms_data()
+{
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<int>("wheel");
+    QTest::newRow("left button drag turns") << int(Qt::LeftButton) << 0;
+    QTest::newRow("right button drag moves") << int(Qt::RightButton) << 0;
+    QTest::newRow("wheel zooms") << int(Qt::NoButton) << 240;
+}
+
+void TestStructureView::mouseTurnsMovesAndZooms()
+{
+    QFETCH(int, pressed);
+    QFETCH(int, wheel);
+    const auto button = Qt::MouseButton(pressed);
+    StructureView *v = newView();
+    v->showTrajectory(bendingChain(2));
+    QWidget *drawing = v->findChild<QWidget *>("moleculeView");
+    QVERIFY(drawing);
+    const QImage before = imageOf(v);
+    const QPoint centre = drawing->rect().center();
+    if (wheel) {
+        QWheelEvent turn(centre, drawing->mapToGlobal(centre), QPoint(), QPoint(0, wheel),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(drawing, &turn);
+    } else {
+        // Events as a hand on the mouse sends them: the button held while moving.
+        QMouseEvent press(QEvent::MouseButtonPress, centre, button, button, Qt::NoModifier);
+        QApplication::sendEvent(drawing, &press);
+        for (int step = 1; step <= 6; ++step) {
+            const QPoint at = centre + QPoint(12 * step, 8 * step);
+            QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, button, Qt::NoModifier);
+            QApplication::sendEvent(drawing, &move);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, centre + QPoint(72, 48), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(drawing, &release);
+    }
+    QTRY_VERIFY(differingPixels(before, imageOf(v)) > 500);
+    // The camera stays where the mouse put it when the next frame shows.
+    const QImage moved = imageOf(v);
+    v->showFrame(1);
+    v->showFrame(0);
+    QCOMPARE(differingPixels(moved, imageOf(v)), 0);
+}
+
 void TestStructureView::twoFramesDrawDifferently()
 {
     StructureView *v = newView();
     v->showTrajectory(bendingChain(6));
-    const QImage first = v->image();
+    const QImage first = imageOf(v);
     v->showFrame(5);
-    const QImage last = v->image();
+    const QImage last = imageOf(v);
     QVERIFY(drawnPixels(first) > 0);
     QVERIFY2(differingPixels(first, last) > 500,
              qPrintable(QString::number(differingPixels(first, last))));
     // Back at the first frame, the drawing is the first one again: the camera stayed.
     v->showFrame(0);
-    QCOMPARE(differingPixels(first, v->image()), 0);
+    QCOMPARE(differingPixels(first, imageOf(v)), 0);
 }
 
 void TestStructureView::sliderAndShowFrameAgree()
@@ -174,15 +221,15 @@ void TestStructureView::finalShowsTheFinalGeometry()
     QVERIFY(final->isHidden());
     v->setFinalGeometry(Molecule{chain.atomicNumbers, chain.frames[5].positions, {}});
     QVERIFY(!final->isHidden());
-    const QImage first = v->image();
+    const QImage first = imageOf(v);
     QTest::mouseClick(final, Qt::LeftButton);
     QCOMPARE(v->currentFrame(), -1);
     QCOMPARE(v->findChild<QLabel *>("frameLabel")->text(), QStringLiteral("Final geometry"));
     v->showFrame(5);
-    const QImage last = v->image();
+    const QImage last = imageOf(v);
     QVERIFY(differingPixels(first, last) > 500);
     QTest::mouseClick(final, Qt::LeftButton);
-    QCOMPARE(differingPixels(v->image(), last), 0);
+    QCOMPARE(differingPixels(imageOf(v), last), 0);
 }
 
 void TestStructureView::modesListImaginaryFirstAndAnimate()
@@ -200,19 +247,19 @@ void TestStructureView::modesListImaginaryFirstAndAnimate()
     QCOMPARE(list->item(0)->foreground().color(), QColor(Qt::red));
     QCOMPARE(list->item(2)->foreground().style(), Qt::NoBrush);
 
-    const QImage still = v->image();
+    const QImage still = imageOf(v);
     QTest::qWait(200);
-    QCOMPARE(differingPixels(still, v->image()), 0);
+    QCOMPARE(differingPixels(still, imageOf(v)), 0);
 
     // Selecting a mode sets the atoms moving: drawings a little apart differ.
     list->setCurrentRow(2);
     QImage moved;
-    QTRY_VERIFY((moved = v->image(), differingPixels(still, moved) > 100));
-    QTRY_VERIFY(differingPixels(moved, v->image()) > 100);
+    QTRY_VERIFY((moved = imageOf(v), differingPixels(still, moved) > 100));
+    QTRY_VERIFY(differingPixels(moved, imageOf(v)) > 100);
 
     // Deselecting stops the motion at the equilibrium.
     v->selectMode(-1);
-    QCOMPARE(differingPixels(still, v->image()), 0);
+    QCOMPARE(differingPixels(still, imageOf(v)), 0);
 }
 
 void TestStructureView::saveImageWritesThePngChosen()
@@ -231,7 +278,7 @@ void TestStructureView::saveImageWritesThePngChosen()
     QCOMPARE(f->dialogs.suggestedPaths.last(), workingDir->path() + "/water.png");
     QImage saved;
     QVERIFY(saved.load(path, "PNG"));
-    QCOMPARE(differingPixels(saved, v->image()), 0);
+    QCOMPARE(differingPixels(saved, imageOf(v)), 0);
 
     // A cancelled chooser writes nothing; a folder that does not exist says so in one line.
     QTest::mouseClick(save, Qt::LeftButton);
@@ -259,13 +306,13 @@ void TestStructureView::tooManyAtomsAreListedNotDrawn()
     auto *table = v->findChild<QTableView *>("atomTable");
     QVERIFY(table->isVisible());
     QCOMPARE(table->model()->rowCount(), 20001);
-    QCOMPARE(v->image(), QImage());
+    QCOMPARE(imageOf(v), QImage());
 
     // The same view draws a structure of a drawable size again.
     v->showMolecule(water());
     QVERIFY(v->drawsIn3D());
     QCOMPARE(v->statusLine(), QString());
-    QVERIFY(drawnPixels(v->image()) > 0);
+    QVERIFY(drawnPixels(imageOf(v)) > 0);
 }
 
 void TestStructureView::doubleClickOpensOneWindowPerStructure()
@@ -291,7 +338,7 @@ void TestStructureView::doubleClickOpensOneWindowPerStructure()
     QVERIFY(waitUntilShown(window));
     QTRY_VERIFY(window->isVisible());
     QVERIFY2(window->view()->drawsIn3D(), qPrintable(window->view()->statusLine()));
-    QVERIFY(drawnPixels(window->view()->image()) > 0);
+    QVERIFY(drawnPixels(imageOf(window->view())) > 0);
     QCOMPARE(footerOf(window), "H2O · 3 atoms · " + water);
 
     // A second double click raises the same window; another structure gets its own.
@@ -350,9 +397,9 @@ void TestStructureView::filesDrawThroughTheReaders()
     if (frames == 0)
         return;
     QCOMPARE(view->findChild<QLabel *>("frameLabel")->text(), frameLine);
-    const QImage first = view->image();
+    const QImage first = imageOf(view);
     view->showFrame(frames - 1);
-    QVERIFY(differingPixels(first, view->image()) > 100);
+    QVERIFY(differingPixels(first, imageOf(view)) > 100);
 }
 
 void TestStructureView::badFilesSayWhyInOneLine_data()

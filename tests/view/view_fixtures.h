@@ -3,7 +3,9 @@
 #pragma once
 
 #include "results/molecule.h"
+#include "view/structure_view.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QMetaType>
 
@@ -53,6 +55,15 @@ inline QRgb colour(const QImage &rgb32, int x, int y)
     return reinterpret_cast<const QRgb *>(rgb32.constScanLine(y))[x] & RGB_MASK;
 }
 
+// The view's drawing once the layout has taken in what was just shown (the frame
+// controls or the mode list change the drawing's size).
+inline QImage imageOf(StructureView *view)
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    return view->image();
+}
+
 // Pixels that differ from the top-left one, the background of a drawing.
 inline int drawnPixels(const QImage &image)
 {
@@ -68,11 +79,12 @@ inline int drawnPixels(const QImage &image)
     return count;
 }
 
-// Pixels in which two drawings of the same size differ.
+// Pixels in which two drawings differ; -1 when their sizes do, which only a layout
+// still settling gives and which no test takes for a difference.
 inline int differingPixels(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
-        return a.width() * a.height();
+        return -1;
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32);
     int count = 0;
