@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -40,8 +41,19 @@ QOpenGLWidget *drawingOf(QWidget *view)
     return drawing;
 }
 
+// CPU time of the process so far, all threads, in ms: what a first opening costs
+// however busy the machine is.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 int firstOpen(const QString &path)
 {
+    const double cpuBefore = processCpuMs();
     QElapsedTimer timer;
     timer.start();
     StructureViewWindows windows;
@@ -55,9 +67,9 @@ int firstOpen(const QString &path)
     if (!drawing || !waitForFrame(drawing))
         return 1;
     std::fprintf(stderr,
-                 "view_timing: window made (module loaded) after %.1f ms, file read and "
-                 "handed to the view after %.1f ms\n",
-                 openedMs, shownMs);
+                 "view_timing: window object made after %.1f ms, file shown after %.1f ms, "
+                 "first frame after %.1f ms; CPU time %.1f ms\n",
+                 openedMs, shownMs, timer.nsecsElapsed() / 1e6, processCpuMs() - cpuBefore);
     std::printf("%.1f\n", timer.nsecsElapsed() / 1e6);
     return 0;
 }

@@ -48,13 +48,8 @@ class MoleculeViewFactory
   public:
     virtual ~MoleculeViewFactory() = default;
 
-    // Loads what views need before the first is made (the OpenGL driver), so that
-    // create() on the GUI thread is quick. Safe on any thread; it does nothing where
-    // this display cannot make OpenGL contexts off the GUI thread.
-    virtual void prepare() = 0;
-
-    // A new view as a child of parent, or null with the reason in one line (for
-    // example when no OpenGL context can be made on this display).
+    // A new view as a child of parent, or null with the reason in one line. The
+    // caller has made sure that this display gives OpenGL contexts.
     virtual MoleculeView *create(QWidget *parent, QString *whyNot) = 0;
 };
 

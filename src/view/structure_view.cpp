@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "atom_table_model.h"
 #include "molecule_view.h"
+#include "opengl_check.h"
 #include "results/element_table.h"
 #include "view_module.h"
 
@@ -354,6 +355,9 @@ bool StructureView::ensureMoleculeView()
         noViewReason = module.unavailableReason;
         return false;
     }
+    noViewReason = openGLProblem();
+    if (!noViewReason.isEmpty())
+        return false;
     moleculeView = module.factory->create(drawingArea, &noViewReason);
     if (!moleculeView)
         return false;

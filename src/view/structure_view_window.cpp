@@ -1,7 +1,7 @@
 #include "structure_view_window.h"
 
 #include "common/paths.h"
-#include "molecule_view.h"
+#include "opengl_check.h"
 #include "structure_view.h"
 #include "view_module.h"
 
@@ -23,23 +23,27 @@ StructureViewWindow::StructureViewWindow(const QString &path, Dialogs &dialogs)
     structureView->setDialogs(dialogs);
     structureView->setSourceFile(path);
 
-    // The file is read and the 3D view module loaded and prepared side by side, off
-    // the GUI thread. The window shows once the module is there, so that it is made
-    // for OpenGL from the start; the file shows once both are there.
+    // The file is read, the 3D view module loaded and the OpenGL driver loaded side
+    // by side, off the GUI thread. The window shows once the module and the driver
+    // are there, so that it is made for OpenGL from the start; the file shows once
+    // all three are there.
     connect(&reading, &QFutureWatcher<StructureFile>::finished, this, [this] {
-        if (moduleLoading.isFinished())
+        if (appeared)
             showFile();
     });
-    connect(&moduleLoading, &QFutureWatcher<void>::finished, this, &StructureViewWindow::appear);
+    for (QFutureWatcher<void> *preparation : {&moduleLoading, &openGLChecking})
+        connect(preparation, &QFutureWatcher<void>::finished, this, [this] {
+            if (!appeared && moduleLoading.isFinished() && openGLChecking.isFinished())
+                appear();
+        });
     reading.setFuture(QtConcurrent::run([path] { return readStructureOrTrajectory(path); }));
-    moduleLoading.setFuture(QtConcurrent::run([] {
-        if (MoleculeViewFactory *factory = viewModule().factory)
-            factory->prepare();
-    }));
+    moduleLoading.setFuture(QtConcurrent::run([] { viewModule(); }));
+    openGLChecking.setFuture(QtConcurrent::run(checkOpenGLAhead));
 }
 
 void StructureViewWindow::appear()
 {
+    appeared = true;
     if (reading.isFinished())
         showFile();
     else

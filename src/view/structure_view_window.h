@@ -1,8 +1,8 @@
 // The window of one structure file, opened by a double click in "Loaded structures":
 // it reads the file off the GUI thread through the program's own readers and shows
 // it in a StructureView. The main window keeps one such window per file. A new
-// window shows itself as soon as the 3D view module has been loaded (or found
-// missing), off the GUI thread as well.
+// window shows itself as soon as the 3D view module and the OpenGL driver have been
+// loaded (or found missing), off the GUI thread as well.
 #pragma once
 
 #include "structure_file.h"
@@ -41,6 +41,8 @@ class StructureViewWindow : public QWidget
     StructureView *structureView;
     QFutureWatcher<StructureFile> reading;
     QFutureWatcher<void> moduleLoading;
+    QFutureWatcher<void> openGLChecking;
+    bool appeared = false;
     bool shown = false;
 };
 

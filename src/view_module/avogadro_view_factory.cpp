@@ -1,18 +1,13 @@
-// The module's entry point: checks that this display can give an OpenGL context and
-// that Avogadro's plugins are there, then makes views.
+// The module's entry point: checks that Avogadro's plugins are there, then makes
+// views.
 
 #include "avogadro_view.h"
 
 #include <avogadro/qtgui/sceneplugin.h>
 #include <avogadro/qtgui/toolplugin.h>
 
-#include <QGuiApplication>
-#include <QOpenGLContext>
 #include <QPluginLoader>
-#include <QThread>
 #include <QtPlugin>
-
-#include <mutex>
 
 // The two of Avogadro's plugins the view uses, linked in from their static
 // libraries: Avogadro's plugin library would bring some sixty more and a dozen
@@ -42,18 +37,8 @@ class AvogadroViewFactory final : public QObject, public MoleculeViewFactory
     Q_INTERFACES(MoleculeViewFactory)
 
   public:
-    void prepare() override
-    {
-        if (QThread::currentThread() == thread() || QOpenGLContext::supportsThreadedOpenGL())
-            openGLProblem();
-    }
-
     MoleculeView *create(QWidget *parent, QString *whyNot) override
     {
-        if (const QString problem = openGLProblem(); !problem.isEmpty()) {
-            *whyNot = problem;
-            return nullptr;
-        }
         auto *ballAndStick =
             pluginFactory<Avogadro::QtGui::ScenePluginFactory>(QStringLiteral("BallStick"));
         auto *navigator =
@@ -66,26 +51,6 @@ class AvogadroViewFactory final : public QObject, public MoleculeViewFactory
         return new AvogadroView(ballAndStick->createInstance(), navigator->createInstance(),
                                 parent);
     }
-
-  private:
-    // Why no view can draw on this display; empty when it can. Without a context the
-    // widget would stay blank and say nothing; asking first gives the window a reason
-    // to show. Making the first context also loads the OpenGL driver, the larger part
-    // of a first opening, hence once and possibly ahead of time.
-    QString openGLProblem()
-    {
-        std::call_once(openGLChecked, [this] {
-            QOpenGLContext probe;
-            if (!probe.create())
-                problem = QStringLiteral("no OpenGL context can be made on this display "
-                                         "(Qt platform \"%1\")")
-                              .arg(QGuiApplication::platformName());
-        });
-        return problem;
-    }
-
-    std::once_flag openGLChecked;
-    QString problem;
 };
 
 #include "avogadro_view_factory.moc"
