@@ -58,6 +58,20 @@ void AvogadroView::showAtoms(const QVector<int> &atomicNumbers, const QVector<Po
     molecule.perceiveBondsSimple();
     redraw();
     fitCamera();
+    fitUntilPainted = true;
+}
+
+void AvogadroView::resizeGL(int width, int height)
+{
+    GLWidget::resizeGL(width, height);
+    if (fitUntilPainted)
+        fitCamera();
+}
+
+void AvogadroView::paintGL()
+{
+    GLWidget::paintGL();
+    fitUntilPainted = false;
 }
 
 void AvogadroView::moveAtoms(const QVector<Position> &positions)

@@ -27,6 +27,10 @@ class AvogadroView final : public Avogadro::QtOpenGL::GLWidget, public MoleculeV
     QImage image() override;
     void onFailure(std::function<void(const QString &)> handler) override;
 
+  protected:
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+
   private:
     void redraw();
     void fitCamera();
@@ -38,4 +42,7 @@ class AvogadroView final : public Avogadro::QtOpenGL::GLWidget, public MoleculeV
     Avogadro::QtGui::LayerModel layers;
     Avogadro::QtGui::ScenePlugin *ballAndStick;
     std::function<void(const QString &)> failureHandler;
+    // The camera is fitted to new atoms again when the drawing gets its size, up to
+    // the first frame painted: atoms are often shown before the window is.
+    bool fitUntilPainted = false;
 };

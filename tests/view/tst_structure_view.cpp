@@ -91,6 +91,7 @@ void TestStructureView::drawsMoleculesAndTrajectories()
     const QImage image = imageOf(v);
     QVERIFY(!image.isNull());
     // Balls and sticks cover a good part of the drawing, yet not all of it.
+    QVERIFY(!touchesEdge(image));
     const int drawn = drawnPixels(image);
     QVERIFY2(drawn > image.width() * image.height() / 50, qPrintable(QString::number(drawn)));
     QVERIFY(drawn < image.width() * image.height() * 9 / 10);
@@ -393,6 +394,10 @@ void TestStructureView::filesDrawThroughTheReaders()
     StructureView *view = window->view();
     QVERIFY2(view->drawsIn3D(), qPrintable(view->statusLine()));
     QCOMPARE(footerOf(window), footer + " · " + testData(file));
+    // The whole molecule is in view, in the window as it shows.
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(drawnPixels(imageOf(view)) > 0);
+    QVERIFY(!touchesEdge(imageOf(view)));
     QCOMPARE(view->frameCount(), frames);
     if (frames == 0)
         return;

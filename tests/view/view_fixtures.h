@@ -79,6 +79,22 @@ inline int drawnPixels(const QImage &image)
     return count;
 }
 
+// Whether the drawing reaches the edge of the image: then some of it is cut off.
+inline bool touchesEdge(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = colour(rgb, 0, 0);
+    for (int x = 0; x < rgb.width(); ++x) {
+        if (colour(rgb, x, 0) != background || colour(rgb, x, rgb.height() - 1) != background)
+            return true;
+    }
+    for (int y = 0; y < rgb.height(); ++y) {
+        if (colour(rgb, 0, y) != background || colour(rgb, rgb.width() - 1, y) != background)
+            return true;
+    }
+    return false;
+}
+
 // Pixels in which two drawings differ; -1 when their sizes do, which only a layout
 // still settling gives and which no test takes for a difference.
 inline int differingPixels(const QImage &a, const QImage &b)
