@@ -3,9 +3,9 @@
 #include "app/dialogs.h"
 #include "atom_table_model.h"
 #include "molecule_view.h"
-#include "opengl_check.h"
 #include "results/element_table.h"
 #include "view_module.h"
+#include "view_preparation.h"
 
 #include <QBoxLayout>
 #include <QDir>

@@ -53,10 +53,10 @@ class StructureView : public QWidget
     // Shows only this one line instead of a structure, for example why a file could
     // not be read.
     void showMessage(const QString &line);
-    // Loads the 3D view module and puts an empty drawing in place, with this line
-    // above it. Called before the widget is first shown, it lets the window be made
-    // for OpenGL from the start, and the drawing's OpenGL set-up run while the
-    // structure is still being read; otherwise both happen at the first structure.
+    // Puts an empty drawing in place, with this line above it. Called before the
+    // widget is first shown, once prepareView() (view_preparation.h) has finished,
+    // it lets the window be made for OpenGL from the start and the drawing's OpenGL
+    // set-up run while the structure is still being read.
     void prepareDrawing(const QString &line);
 
     int frameCount() const { return frames.size(); }

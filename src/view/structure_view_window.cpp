@@ -1,9 +1,8 @@
 #include "structure_view_window.h"
 
 #include "common/paths.h"
-#include "opengl_check.h"
 #include "structure_view.h"
-#include "view_module.h"
+#include "view_preparation.h"
 
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -23,22 +22,16 @@ StructureViewWindow::StructureViewWindow(const QString &path, Dialogs &dialogs)
     structureView->setDialogs(dialogs);
     structureView->setSourceFile(path);
 
-    // The file is read, the 3D view module loaded and the OpenGL driver loaded side
-    // by side, off the GUI thread. The window shows once the module and the driver
-    // are there, so that it is made for OpenGL from the start; the file shows once
-    // all three are there.
+    // The file is read and what the drawing needs is loaded side by side, off the GUI
+    // thread. The window shows once the drawing is ready, so that it is made for
+    // OpenGL from the start; the file shows once both are there.
     connect(&reading, &QFutureWatcher<StructureFile>::finished, this, [this] {
         if (appeared)
             showFile();
     });
-    for (QFutureWatcher<void> *preparation : {&moduleLoading, &openGLChecking})
-        connect(preparation, &QFutureWatcher<void>::finished, this, [this] {
-            if (!appeared && moduleLoading.isFinished() && openGLChecking.isFinished())
-                appear();
-        });
+    connect(&preparation, &QFutureWatcher<void>::finished, this, &StructureViewWindow::appear);
     reading.setFuture(QtConcurrent::run([path] { return readStructureOrTrajectory(path); }));
-    moduleLoading.setFuture(QtConcurrent::run([] { viewModule(); }));
-    openGLChecking.setFuture(QtConcurrent::run(checkOpenGLAhead));
+    preparation.setFuture(prepareView());
 }
 
 void StructureViewWindow::appear()

@@ -40,8 +40,7 @@ class StructureViewWindow : public QWidget
     QString filePath;
     StructureView *structureView;
     QFutureWatcher<StructureFile> reading;
-    QFutureWatcher<void> moduleLoading;
-    QFutureWatcher<void> openGLChecking;
+    QFutureWatcher<void> preparation;
     bool appeared = false;
     bool shown = false;
 };
