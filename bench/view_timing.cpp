@@ -3,7 +3,8 @@
 //                                 on screen: module load, window, file read, drawing.
 //                                 Once per process, as the module loads once.
 //   view_timing frame-update      ms of one frame update of 1,000 atoms, from
-//                                 showFrame() to the frame on screen, each on a line.
+//                                 showFrame() to the frame on screen, each on a line;
+//                                 their mean CPU time on standard error.
 // The module is found beside this program, as the program finds it beside itself.
 
 #include "app/dialogs.h"
@@ -107,7 +108,10 @@ int frameUpdates()
         return 1;
     // The first few frames still fill caches of the OpenGL driver; they are not timed.
     constexpr int warmUps = 5, timed = 40;
+    double cpuStart = 0;
     for (int update = 1; update <= warmUps + timed; ++update) {
+        if (update == warmUps + 1)
+            cpuStart = processCpuMs();
         QElapsedTimer timer;
         timer.start();
         view.showFrame(update % 2);
@@ -116,6 +120,8 @@ int frameUpdates()
         if (update > warmUps)
             std::printf("%.2f\n", timer.nsecsElapsed() / 1e6);
     }
+    std::fprintf(stderr, "view_timing: frame update CPU time %.2f ms\n",
+                 (processCpuMs() - cpuStart) / timed);
     return 0;
 }
 
