@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and its tests and runs every test,
 # three times over the same sources:
-#   build/       the plain Release build: the whole suite;
-#   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite;
+#   build/       the plain Release build: the whole suite, then, as root, the Slurm
+#                tests (label "slurm") against a local cluster, once without and
+#                once with accounting (scripts/slurm-local.sh, scripts/sshd-local.sh);
+#   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite but
+#                the Slurm tests;
 #   build-tsan/  ThreadSanitizer: the job tests (watcher threads, queued signals, stop).
 # Any failing test or sanitizer report fails the run (non-zero exit).
 #
@@ -23,15 +26,55 @@ case "${1:-}" in
 esac
 
 "$root/scripts/ensure_packages.sh" "${program_packages[@]}" "${test_packages[@]}"
+as_root=false
+if [[ $(id -u) -eq 0 ]]; then
+    as_root=true
+    "$root/scripts/ensure_packages.sh" --no-service-start "${cluster_test_packages[@]}"
+fi
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 step() { printf '\n=== %s\n' "$*"; }
 
+# The Slurm tests against a real single-node cluster, once without accounting (the
+# ending comes from squeue and the job's files) and once with it (from sacct). The
+# cluster and the sshd are stopped by their pids whatever happens.
+sshd_folder=
+stop_cluster() {
+    if [[ -n $sshd_folder ]]; then
+        "$root/scripts/sshd-local.sh" stop "$sshd_folder" || true
+        rm -rf "$sshd_folder"
+    fi
+    "$root/scripts/slurm-local.sh" stop || true
+}
+slurm_tests() {
+    if ! $as_root; then
+        echo "The Slurm tests need root (the local cluster runs as root): they skip."
+        (cd "$root/build" && ctest --output-on-failure -L slurm)
+        return
+    fi
+    trap stop_cluster EXIT
+    local accounting
+    for accounting in 0 1; do
+        echo "--- Slurm tests, accounting $([[ $accounting == 1 ]] && echo on || echo off)"
+        SLURM_LOCAL_ACCT=$accounting "$root/scripts/slurm-local.sh" up
+        eval "$("$root/scripts/slurm-local.sh" env)" # export SLURM_CONF=...
+        sshd_folder=$(mktemp -d "${TMPDIR:-/tmp}/tovalin-sshd.XXXXXX")
+        "$root/scripts/sshd-local.sh" start "$sshd_folder"
+        (cd "$root/build" && TOVALIN_TEST_SSHD=$sshd_folder ctest --output-on-failure -L slurm)
+        stop_cluster
+        sshd_folder=
+    done
+    trap - EXIT
+}
+
 step "plain build and suite (build/)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j "$jobs"
-(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+(cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE slurm)
+
+step "Slurm tests against a local cluster (build/)"
+slurm_tests
 $plain_only && exit 0
 
 # A sanitizer build with line tables for the reports: sanitized <folder>
@@ -51,7 +94,7 @@ cmake --build "$root/build-asan" -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --output-on-failure -j "$jobs")
+    ctest --output-on-failure -j "$jobs" -LE slurm)
 
 step "ThreadSanitizer build and job tests (build-tsan/)"
 sanitized build-tsan thread -O1

@@ -90,8 +90,7 @@ int main(int argc, char *argv[])
         Ui_MainWindow ui;
         ui.setupUi(&window);
         window.show();
-        const Result program =
-            measure(path, ui.textEdit_3, [&] { ui.update_textEdit_3(path); });
+        const Result program = measure(path, ui.textEdit_3, [&] { ui.update_textEdit_3(path); });
 
         file.open(QIODevice::WriteOnly);
         file.write(reportLines(size.bytes));
@@ -107,13 +106,13 @@ int main(int argc, char *argv[])
         });
 
         const bool met = program.atEnd && (size.targetMs == 0 || program.slowestMs < size.targetMs);
-        const QByteArray target = size.targetMs == 0
-                                      ? QByteArray("view at end")
-                                      : "< " + QByteArray::number(size.targetMs) + " ms, view at end";
+        const QByteArray target =
+            size.targetMs == 0 ? QByteArray("view at end")
+                               : "< " + QByteArray::number(size.targetMs) + " ms, view at end";
         std::printf("report refresh at %s (slowest of 8)%s\t%.1f ms\t%.1f ms\t%.2f\t%s\t%s\n",
                     size.name, program.atEnd ? "" : " [view NOT at end]", program.slowestMs,
-                    baseline.slowestMs, program.slowestMs / baseline.slowestMs,
-                    target.constData(), met ? "yes" : "NO");
+                    baseline.slowestMs, program.slowestMs / baseline.slowestMs, target.constData(),
+                    met ? "yes" : "NO");
         std::fflush(stdout);
     }
     return 0;

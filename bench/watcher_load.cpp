@@ -13,6 +13,7 @@
 // Prints the rows of bench/run on stdout, details on stderr. Every process it
 // starts is killed and reaped before it returns.
 
+#include "bench_rows.h"
 #include "common/shell_word.h"
 #include "common/text_file.h"
 #include "jobs/job_folder.h"
@@ -47,27 +48,14 @@ extern char **environ;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-namespace {
+using namespace bench;
 
-int environmentNumber(const char *name, int fallback)
-{
-    const char *text = std::getenv(name);
-    const int value = text ? std::atoi(text) : 0;
-    return value > 0 ? value : fallback;
-}
+namespace {
 
 [[noreturn]] void fail(const QString &what)
 {
     std::fprintf(stderr, "watchers: %s\n", qPrintable(what));
     std::exit(1);
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // CPU time of this process over the period, in percent of one core.
@@ -106,12 +94,13 @@ void reap(pid_t pid)
 // it never reports a hang-up between launches, for writing too.
 class ReadyFifo
 {
-public:
+  public:
     explicit ReadyFifo(const QString &path) : path(path)
     {
         const QByteArray name = QFile::encodeName(path);
         if (::mkfifo(name.constData(), 0600) != 0)
-            fail(QStringLiteral("mkfifo %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            fail(QStringLiteral("mkfifo %1: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         keeper = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (reader < 0 || keeper < 0)
@@ -135,7 +124,7 @@ public:
         }
     }
 
-private:
+  private:
     QString path;
     int reader = -1;
     int keeper = -1;
@@ -174,19 +163,6 @@ pid_t bareSpawn(const QByteArray &command)
     return pid;
 }
 
-QString ratioText(double value, double baseline)
-{
-    return baseline > 0 ? QString::number(value / baseline, 'f', 2) : QStringLiteral("n/a");
-}
-
-void row(const QString &figure, const QString &value, const QString &baseline, const QString &ratio,
-         const QString &target, bool met)
-{
-    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", qPrintable(figure), qPrintable(value),
-                qPrintable(baseline), qPrintable(ratio), qPrintable(target), met ? "yes" : "NO");
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -199,8 +175,8 @@ int main(int argc, char **argv)
     const int jobs = environmentNumber("BENCH_JOBS", 100);
     const auto watchSeconds = std::chrono::seconds(environmentNumber("BENCH_WATCH_SECONDS", 10));
     const int launches = environmentNumber("BENCH_LAUNCHES", 50);
-    const double cpuTarget = 2.0;       // percent of one core
-    const double launchTarget = 100.0;  // ms: below what a click's answer is felt as delayed
+    const double cpuTarget = 2.0;      // percent of one core
+    const double launchTarget = 100.0; // ms: below what a click's answer is felt as delayed
 
     // --- idle jobs, without and with watchers -----------------------------------
     std::vector<ProcessHandle> shells;
@@ -286,7 +262,9 @@ int main(int argc, char **argv)
     const double bareMedian = median(bareTimes);
     const double clickMedian = median(clickTimes);
     // An idle process without watchers uses next to nothing; a ratio to that says little.
-    row(QStringLiteral("watchers: CPU of %1 idle watched jobs (%2 s)").arg(jobs).arg(watchSeconds.count()),
+    row(QStringLiteral("watchers: CPU of %1 idle watched jobs (%2 s)")
+            .arg(jobs)
+            .arg(watchSeconds.count()),
         QString::number(watched, 'f', 2) + " %", QString::number(unwatched, 'f', 2) + " %",
         unwatched >= 0.05 ? ratioText(watched, unwatched) : QStringLiteral("n/a"),
         QStringLiteral("<= %1 %").arg(cpuTarget), watched <= cpuTarget);

@@ -1,6 +1,9 @@
-// Draws the two small images embedded in Tovalin:
+// Draws the two small images embedded in Tovalin, and the application icons:
 //   brand_mark.png     91 x 67  the Velmora mark: a blue gable roof over a shaded sphere
 //   program_badge.png  65 x 67  the program badge: "Tova" / "lin" on a dark rounded tile
+//   org.example.Tovalin-64.png, -128.png, -256.png
+//                      the badge as a square tile, drawn at each icon size
+//   org.example.Tovalin.svg  the same icon as SVG, for any other size
 //
 // Usage: draw_logos <output folder>
 // Built and run by draw_logos.sh; needs only QtGui (run it with QT_QPA_PLATFORM=offscreen).
@@ -241,17 +244,58 @@ QPainterPath linePath(const QFont &font, const QString &text, double cx, double 
     return path;
 }
 
-QImage drawProgramBadge()
+// "Tova" over "lin", centred on cx, in the badge's units.
+QPainterPath badgeLettering(double cx)
 {
-    const int W = 65, H = 67;
+    QFont font = badgeFont();
+    font.setPixelSize(19);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+
+    QPainterPath text = linePath(font, QStringLiteral("Tova"), cx, 29.0);
+    text.addPath(linePath(font, QStringLiteral("lin"), cx, 51.0));
+    return text;
+}
+
+// Where a badge goes: a W x H tile in the badge's own units (the embedded badge is
+// 65 x 67 units of one pixel each), scaled and moved onto a canvas of pixels.
+struct BadgePlacement
+{
+    int W = 65, H = 67;
+    QSize canvas{65, 67};
+    double scale = 1.0;
+    QPointF offset;
+
+    // A square tile centred on a square canvas with a margin of a sixteenth of the
+    // canvas on each side, as application icons leave room around their shape.
+    static BadgePlacement icon(int pixels)
+    {
+        BadgePlacement placement;
+        placement.W = placement.H = 67;
+        placement.canvas = QSize(pixels, pixels);
+        placement.scale = pixels * 14.0 / 16.0 / placement.H;
+        placement.offset = QPointF(pixels / 16.0, pixels / 16.0);
+        return placement;
+    }
+    void apply(QPainter &painter) const
+    {
+        painter.translate(offset);
+        painter.scale(scale, scale);
+    }
+};
+
+QImage drawProgramBadge(const BadgePlacement &placement = BadgePlacement())
+{
+    const int W = placement.W, H = placement.H;
     const QRectF tile(0.5, 0.5, W - 1.0, H - 1.0);
     const double radius = 11.0;
 
     QPainterPath tilePath;
     tilePath.addRoundedRect(tile, radius, radius);
 
-    QImage img = blankCanvas(W, H);
+    QImage img = blankCanvas(placement.canvas.width(), placement.canvas.height());
     QPainter p(&img);
+    placement.apply(p);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setPen(Qt::NoPen);
@@ -275,31 +319,26 @@ QImage drawProgramBadge()
         p.restore();
     }
 
-    // Lettering.
-    QFont font = badgeFont();
-    font.setPixelSize(19);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-
-    const double cx = W / 2.0;
-    QPainterPath text = linePath(font, QStringLiteral("Tova"), cx, 29.0);
-    text.addPath(linePath(font, QStringLiteral("lin"), cx, 51.0));
+    const QPainterPath text = badgeLettering(W / 2.0);
 
     // Glow: the letters drawn in blue, blurred twice (wide halo + tight core).
     {
-        QImage glowSrc = blankCanvas(W, H);
+        QImage glowSrc = blankCanvas(img.width(), img.height());
         QPainter gp(&glowSrc);
+        placement.apply(gp);
         gp.setRenderHint(QPainter::Antialiasing, true);
         gp.setPen(QPen(QColor(70, 150, 255), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         gp.setBrush(QColor(70, 150, 255));
         gp.drawPath(text);
         gp.end();
 
-        QImage wide = gaussianBlur(glowSrc, 2.8);
-        QImage tight = gaussianBlur(glowSrc, 1.0);
+        QImage wide = gaussianBlur(glowSrc, 2.8 * placement.scale);
+        QImage tight = gaussianBlur(glowSrc, 1.0 * placement.scale);
 
         p.save();
         p.setClipPath(tilePath);
+        // The blurred layers are canvas pixels already; the clip stays where it was set.
+        p.resetTransform();
         p.setCompositionMode(QPainter::CompositionMode_Plus);
         p.setOpacity(0.85);
         p.drawImage(0, 0, wide);
@@ -314,11 +353,105 @@ QImage drawProgramBadge()
 
     // Fine inner edge to lift the tile off a light background.
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 28), 1.0));
+    p.setPen(QPen(QColor(255, 255, 255, 28), 1.0 / placement.scale));
     p.drawRoundedRect(tile.adjusted(1.0, 1.0, -1.0, -1.0), radius - 1.0, radius - 1.0);
 
     p.end();
     return img;
+}
+
+// SVG path data of a painter path, coordinates to two decimals.
+QString svgPathData(const QPainterPath &path)
+{
+    QString data;
+    QTextStream out(&data);
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(2);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            out << 'M' << e.x << ' ' << e.y;
+        } else if (e.isLineTo()) {
+            out << 'L' << e.x << ' ' << e.y;
+        } else if (e.isCurveTo()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1);
+            const QPainterPath::Element end = path.elementAt(i + 2);
+            out << 'C' << e.x << ' ' << e.y << ' ' << c2.x << ' ' << c2.y << ' ' << end.x << ' '
+                << end.y;
+            i += 2;
+        }
+    }
+    out.flush();
+    return data;
+}
+
+// The icon as SVG, for the scalable size: the same tile, bloom, glow and lettering
+// as the PNG icons, the glow as SVG blur filters (laid over, where the PNGs add it).
+bool saveBadgeSvg(const QString &path)
+{
+    const BadgePlacement placement = BadgePlacement::icon(64);
+    const int W = placement.W, H = placement.H;
+    const QString letters = svgPathData(badgeLettering(W / 2.0));
+    const QString svg =
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+            "xmlns:xlink=\"http://www.w3.org/1999/xlink\"\n     width=\"64\" height=\"64\" "
+            "viewBox=\"0 0 64 64\">\n"
+            "  <defs>\n"
+            "    <linearGradient id=\"body\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"0\" "
+            "x2=\"0\" y2=\"%2\">\n"
+            "      <stop offset=\"0\" stop-color=\"#2c3442\"/>\n"
+            "      <stop offset=\"1\" stop-color=\"#141820\"/>\n"
+            "    </linearGradient>\n"
+            "    <radialGradient id=\"bloom\" gradientUnits=\"userSpaceOnUse\" cx=\"%3\" "
+            "cy=\"%4\" r=\"34\">\n"
+            "      <stop offset=\"0\" stop-color=\"#286edc\" stop-opacity=\"0.216\"/>\n"
+            "      <stop offset=\"1\" stop-color=\"#286edc\" stop-opacity=\"0\"/>\n"
+            "    </radialGradient>\n"
+            "    <clipPath id=\"tile\"><rect x=\"0.5\" y=\"0.5\" width=\"%5\" height=\"%6\" "
+            "rx=\"11\"/></clipPath>\n"
+            "    <filter id=\"wide\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"140%\">"
+            "<feGaussianBlur stdDeviation=\"2.8\"/></filter>\n"
+            "    <filter id=\"tight\" x=\"-20%\" y=\"-20%\" width=\"140%\" height=\"140%\">"
+            "<feGaussianBlur stdDeviation=\"1\"/></filter>\n"
+            "    <path id=\"letters\" d=\"%1\"/>\n"
+            "  </defs>\n"
+            "  <g transform=\"translate(%7 %7) scale(%8)\">\n"
+            "    <rect x=\"0.5\" y=\"0.5\" width=\"%5\" height=\"%6\" rx=\"11\" "
+            "fill=\"url(#body)\"/>\n"
+            "    <g clip-path=\"url(#tile)\">\n"
+            "      <rect width=\"%9\" height=\"%2\" fill=\"url(#bloom)\"/>\n"
+            "      <use xlink:href=\"#letters\" fill=\"#4696ff\" stroke=\"#4696ff\" "
+            "stroke-linejoin=\"round\" filter=\"url(#wide)\" opacity=\"0.85\"/>\n"
+            "      <use xlink:href=\"#letters\" fill=\"#4696ff\" stroke=\"#4696ff\" "
+            "stroke-linejoin=\"round\" filter=\"url(#tight)\" opacity=\"0.35\"/>\n"
+            "    </g>\n"
+            "    <use xlink:href=\"#letters\" fill=\"#f0f6ff\"/>\n"
+            "    <rect x=\"1.5\" y=\"1.5\" width=\"%10\" height=\"%11\" rx=\"10\" fill=\"none\" "
+            "stroke=\"#ffffff\" stroke-opacity=\"0.11\"/>\n"
+            "  </g>\n"
+            "</svg>\n")
+            .arg(letters)
+            .arg(H)
+            .arg(W / 2.0)
+            .arg(H / 2.0)
+            .arg(W - 1.0)
+            .arg(H - 1.0)
+            .arg(placement.offset.x())
+            .arg(placement.scale, 0, 'f', 5)
+            .arg(W)
+            .arg(W - 3.0)
+            .arg(H - 3.0);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(svg.toUtf8()) != svg.toUtf8().size()) {
+        err << "draw_logos: could not write " << path << "\n";
+        err.flush();
+        return false;
+    }
+    QTextStream(stdout) << path << ": scalable icon\n";
+    return true;
 }
 
 quint32 be32(const QByteArray &d, int at)
@@ -395,5 +528,11 @@ int main(int argc, char **argv)
     }
     bool ok = save(drawBrandMark(), dir.filePath(QStringLiteral("brand_mark.png")));
     ok = save(drawProgramBadge(), dir.filePath(QStringLiteral("program_badge.png"))) && ok;
+    // The application icons: the badge drawn afresh at each size, not scaled up.
+    for (const int pixels : {64, 128, 256}) {
+        const QString name = QStringLiteral("org.example.Tovalin-%1.png").arg(pixels);
+        ok = save(drawProgramBadge(BadgePlacement::icon(pixels)), dir.filePath(name)) && ok;
+    }
+    ok = saveBadgeSvg(dir.filePath(QStringLiteral("org.example.Tovalin.svg"))) && ok;
     return ok ? 0 : 1;
 }

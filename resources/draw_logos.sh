@@ -1,7 +1,9 @@
 #!/bin/bash
-# Redraws resources/brand_mark.png and resources/program_badge.png from
-# draw_logos.cpp. Run by hand after changing the drawing code; the build
-# only embeds the committed PNGs.
+# Redraws resources/brand_mark.png and resources/program_badge.png, and the
+# application icons packaging/icons/org.example.Tovalin-{64,128,256}.png and
+# org.example.Tovalin.svg, from
+# draw_logos.cpp. Run by hand after changing the drawing code; the build only
+# embeds and installs the committed PNGs.
 #
 #   resources/draw_logos.sh
 #
@@ -36,4 +38,6 @@ mkdir "$work/out"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$work/draw_logos" "$work/out"
 
 cp "$work/out/brand_mark.png" "$work/out/program_badge.png" "$here/"
-echo "draw_logos.sh: wrote $here/brand_mark.png and $here/program_badge.png"
+icons="$here/../packaging/icons"
+cp "$work/out"/org.example.Tovalin-*.png "$work/out/org.example.Tovalin.svg" "$icons/"
+echo "draw_logos.sh: wrote $here/brand_mark.png, $here/program_badge.png and the icons in $icons"

@@ -20,9 +20,8 @@ class Dialogs
     // empty text when the user cancels.
     virtual QString existingFolder(const QString &caption) = 0;
 
-    // Qt's own (non-native) chooser of a file to write, without parent, starting at
-    // suggestedPath; it asks before replacing an existing file. An empty text when
-    // the user cancels.
+    // Qt's own (non-native) chooser of a file to write, starting at the suggested path
+    // and asking before it replaces a file; an empty text when the user cancels.
     virtual QString saveFileName(const QString &caption, const QString &suggestedPath,
                                  const QString &filter) = 0;
 

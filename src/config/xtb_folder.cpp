@@ -1,5 +1,7 @@
 #include "xtb_folder.h"
 
+#include "settings_file.h"
+
 #include <QSettings>
 
 QString readXtbFolder(const QString &settingsFile)
@@ -13,14 +15,5 @@ std::optional<QString> storeXtbFolder(const QString &settingsFile, const QString
 {
     QSettings settings(settingsFile, QSettings::IniFormat);
     settings.setValue(QStringLiteral("xtb_path"), folder);
-    settings.sync();
-    switch (settings.status()) {
-    case QSettings::NoError:
-        return std::nullopt;
-    case QSettings::AccessError:
-        return QStringLiteral("the file cannot be written");
-    case QSettings::FormatError:
-        return QStringLiteral("the file is not in INI format");
-    }
-    return QStringLiteral("unknown error");
+    return writeSettingsFile(settings);
 }

@@ -11,12 +11,15 @@
 
 // How a started job is found again, also after a restart of the program: the local
 // shell's process id with its start time (a reused id has another), or the id a
-// scheduler gave the job.
+// scheduler gave the job and where the job was submitted from.
 struct JobProcess
 {
     qint64 pid = 0;
     quint64 startTime = 0; // clock ticks after boot, as /proc/<pid>/stat gives it
     QString schedulerJobId;
+    // For a job submitted on another machine (over SSH): that machine and the job's
+    // folder there, as the backend writes it; empty for a job submitted from here.
+    QString location;
 };
 
 class JobBackend : public QObject
@@ -49,6 +52,10 @@ class JobBackend : public QObject
     void started(const JobId &id, const JobProcess &process);
     void stateChanged(const JobId &id, JobState state);
     void ended(const JobId &id, const JobOutcome &outcome);
+    // Something to tell the chemist about a job that goes on: the scheduler does not
+    // answer, its files could not be copied back yet. One line, sent once when the
+    // trouble starts.
+    void warning(const JobId &id, const QString &line);
 };
 
 Q_DECLARE_METATYPE(JobProcess)

@@ -1,5 +1,18 @@
 #include "job_model.h"
 
+#include "results/outcome_rules.h"
+
+JobModel::JobModel(QObject *parent) : QObject(parent)
+{
+    // Reports are read now and then: no thread need wait long for the next.
+    reportReads.setExpiryTimeout(1000);
+}
+
+JobModel::~JobModel()
+{
+    reportReads.waitForDone();
+}
+
 void JobModel::watch(JobBackend *backend)
 {
     connect(backend, &JobBackend::started, this, &JobModel::onStarted);
@@ -52,6 +65,24 @@ void JobModel::onEnded(const JobId &id, const JobOutcome &outcome)
     found->state = JobState::Ended;
     found->outcome = outcome;
     found->ended = QDateTime::currentDateTimeUtc();
+    emit jobChanged(id);
+    const QString folder = found->request.jobFolder;
+    const QString name = found->request.jobName;
+    reportReads.start([this, id, folder, name, outcome] {
+        const JobFolderResults read = readJobFolder(folder, name, outcome);
+        QMetaObject::invokeMethod(
+            this, [this, id, read] { takeResults(id, read); }, Qt::QueuedConnection);
+    });
+}
+
+void JobModel::takeResults(const JobId &id, const JobFolderResults &read)
+{
+    const auto found = records.find(id);
+    if (found == records.end())
+        return;
+    found->outcome = read.outcome;
+    found->summary = jobEndSummary(found->request.jobName, read.outcome, read.report);
+    found->figures = resultFigures(read.report);
     emit jobChanged(id);
     emit jobEnded(id);
 }

@@ -4,10 +4,13 @@
 #pragma once
 
 #include "job_backend.h"
+#include "results/job_folder_results.h"
+#include "results/result_figures.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QThreadPool>
 #include <QVector>
 
 #include <optional>
@@ -17,8 +20,11 @@ struct JobRecord
     JobRequest request;
     QString backend; // JobBackend::name()
     JobState state = JobState::Preparing;
-    std::optional<JobOutcome> outcome; // once ended
-    JobProcess process;                // once started
+    // Once ended: first as the process ended, then as its report tells (outcome_rules.h).
+    std::optional<JobOutcome> outcome;
+    QString summary;       // the one line that says how it ended, once its report is read
+    ResultFigures figures; // likewise
+    JobProcess process;    // once started
     QDateTime created;
     QDateTime started;
     QDateTime ended;
@@ -28,7 +34,9 @@ class JobModel : public QObject
 {
     Q_OBJECT
   public:
-    using QObject::QObject;
+    explicit JobModel(QObject *parent = nullptr);
+    // Waits for the reports still being read.
+    ~JobModel() override;
 
     // Follows the backend's signals for the jobs it runs.
     void watch(JobBackend *backend);
@@ -45,14 +53,21 @@ class JobModel : public QObject
     void jobAdded(const JobId &id);
     // Its state, process or outcome changed.
     void jobChanged(const JobId &id);
+    // It has ended and its report has been read: its outcome, summary and figures are
+    // final.
     void jobEnded(const JobId &id);
 
   private:
     void onStarted(const JobId &id, const JobProcess &process);
     void onStateChanged(const JobId &id, JobState state);
     void onEnded(const JobId &id, const JobOutcome &outcome);
+    void takeResults(const JobId &id, const JobFolderResults &read);
 
     QHash<JobId, JobRecord> records;
     QHash<JobId, JobBackend *> backends;
     QVector<JobId> order;
+    // Reads the reports of ended jobs off the GUI thread.
+    QThreadPool reportReads;
 };
+
+Q_DECLARE_METATYPE(JobRecord)

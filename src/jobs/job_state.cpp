@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr const char *stateNames[] = {"preparing", "queued", "running", "stopping", "ended"};
+constexpr const char *stateNames[] = {"preparing", "queued", "running",
+                                      "stopping",  "ended",  "unknown"};
+static_assert(std::size(stateNames) == static_cast<size_t>(JobState::Unknown) + 1);
 
 constexpr const char *outcomeNames[] = {
     "completed", "not-converged", "xtb-error",       "failed",  "killed",
@@ -75,6 +77,9 @@ QString describeOutcome(const JobOutcome &outcome)
     case JobOutcome::XtbError:
         return QStringLiteral("xtb error: ") + outcome.detail;
     case JobOutcome::Failed:
+        if (outcome.exitStatus < 0)
+            return outcome.detail.isEmpty() ? QStringLiteral("failed")
+                                            : QStringLiteral("failed: ") + outcome.detail;
         return QStringLiteral("failed with exit status %1").arg(outcome.exitStatus);
     case JobOutcome::KilledBySignal:
         return QStringLiteral("crashed: killed by ") + signalText(outcome.signal);

@@ -14,6 +14,7 @@ enum class JobState {
     Running,
     Stopping, // a stop was asked for and is under way
     Ended,    // see its outcome
+    Unknown,  // the scheduler does not answer: the job may be queued, running or over
 };
 
 QString jobStateName(JobState state);

@@ -36,6 +36,8 @@ QString notConvergedDetail(int cycleCount)
 // What a completed run gives: its task and the figures that matter for it.
 QString completedSummary(const ReportValues &report)
 {
+    if (report.lines == 0)
+        return QStringLiteral("completed");
     QStringList parts;
     if (report.hasDynamics()) {
         parts << QStringLiteral("MD finished");
@@ -108,7 +110,9 @@ JobOutcome refineOutcome(const JobOutcome &process, const ReportValues &report)
         }
         return outcome;
     }
-    if (process.kind == JobOutcome::Unknown && report.lines == 0)
+    // Without a single report line nothing contradicts the process: a command that
+    // was not found, or a final command edited to write its report elsewhere.
+    if (report.lines == 0)
         return process;
     outcome.kind = JobOutcome::Crashed;
     return outcome;

@@ -23,9 +23,11 @@
 //      - an optimization that failed to converge: NotConverged, with the detail
 //        "optimization did not converge in n cycles";
 //      - otherwise Completed (exit status 0, or -1 when unknown).
-//   4. The report stops without its end: Crashed, exit status kept (a run stopped
-//      from outside by SIGTERM ends so, with exit status 1). With no exit status
-//      and no report at all (no line read), nothing tells: Unknown.
+//   4. No report at all (no line read): the process's ending stands (Unknown when
+//      none is known): a command that was not found, or a final command edited to
+//      write the report elsewhere, says nothing about xtb.
+//   5. The report stops without its end: Crashed, exit status kept (a run stopped
+//      from outside by SIGTERM ends so, with exit status 1).
 JobOutcome refineOutcome(const JobOutcome &process, const ReportValues &report);
 
 // xtb's root cause of an error without the name of the routine that raised it:

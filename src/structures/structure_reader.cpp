@@ -1,13 +1,13 @@
 #include "structure_reader.h"
 
 #include "common/descriptor.h"
+#include "common/helper_programs.h"
 #include "common/line_printer.h"
 #include "common/system_error.h"
 #include "jobs/spawn.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -57,12 +57,10 @@ QString readAll(int descriptor)
 
 QString structureReaderProgram()
 {
-    const QString name = QStringLiteral("tovalin-structure-reader");
-    const QString beside =
-        QFileInfo(QFile::decodeName("/proc/self/exe")).canonicalPath() + '/' + name;
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    return QStringLiteral(TOVALIN_BUILD_STRUCTURE_READER);
+    const QString chosen = qEnvironmentVariable(structureReaderVariable);
+    if (!chosen.isEmpty())
+        return chosen;
+    return helperProgram(runningProgramFolder(), QStringLiteral("tovalin-structure-reader"));
 }
 
 std::variant<int, QString> readMultiplicity(const QString &readerProgram, const QString &path,

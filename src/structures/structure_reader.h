@@ -13,8 +13,13 @@
 // Open Babel minutes.
 inline constexpr std::chrono::milliseconds structureReadTimeLimit{10000};
 
-// The reader program: tovalin-structure-reader beside the running program, or, when
-// there is none (test programs live in other folders), the one of this build.
+// The environment variable that names the reader program to use instead of the one
+// found beside the running program. Test programs live in other folders than the
+// program and pass their build's reader in through it.
+inline constexpr char structureReaderVariable[] = "TOVALIN_STRUCTURE_READER";
+
+// The reader program: the one the environment names, else tovalin-structure-reader
+// among the running program's helpers (beside it, then in ../libexec/tovalin/).
 QString structureReaderProgram();
 
 // What Open Babel reports for a molecule it has read nothing of.

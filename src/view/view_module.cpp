@@ -1,24 +1,20 @@
 #include "view_module.h"
 
+#include "common/helper_programs.h"
 #include "molecule_view.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
 
 #include <memory>
 #include <vector>
 
-QStringList viewModuleCandidates(const QString &programFolder, const QString &installedFolder,
-                                 const QString &moduleFile)
+QStringList viewModuleCandidates(const QString &programFolder)
 {
-    const QDir program(programFolder);
-    QStringList candidates{QDir::cleanPath(program.filePath(moduleFile))};
-    const QString installed =
-        QDir::cleanPath(program.filePath(installedFolder + QLatin1Char('/') + moduleFile));
-    if (!candidates.contains(installed))
-        candidates << installed;
+    QStringList candidates;
+    for (const QString &folder : helperFolders(programFolder))
+        candidates << folder + QStringLiteral("/" TOVALIN_VIEW_MODULE_FILE);
     return candidates;
 }
 
@@ -69,9 +65,7 @@ const ViewModule &viewModule()
             return loadViewModule({qEnvironmentVariable("TOVALIN_VIEW_MODULE")});
         if (!TOVALIN_VIEW_MODULE_BUILT)
             return unavailable(QStringLiteral("this build of Tovalin has no 3D view"));
-        return loadViewModule(viewModuleCandidates(QCoreApplication::applicationDirPath(),
-                                                   QStringLiteral(TOVALIN_VIEW_MODULE_INSTALL_DIR),
-                                                   QStringLiteral(TOVALIN_VIEW_MODULE_FILE)));
+        return loadViewModule(viewModuleCandidates(runningProgramFolder()));
     }();
     return module;
 }

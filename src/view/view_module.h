@@ -8,13 +8,11 @@
 
 class MoleculeViewFactory;
 
-// Where the module is looked for, in this order, for a program in programFolder:
-// that folder itself (the build tree, where the module is built beside the
-// program), then installedFolder taken relative to it (an installed program in
-// <prefix>/bin finds the module in <prefix>/lib/tovalin). Each entry is the full
-// path of the module file.
-QStringList viewModuleCandidates(const QString &programFolder, const QString &installedFolder,
-                                 const QString &moduleFile);
+// The module files looked for, in this order, for a program in programFolder: the
+// module is one of the program's helpers and is found where they are
+// (common/helper_programs.h), beside the program in a build folder, then in
+// ../libexec/tovalin/ as installed.
+QStringList viewModuleCandidates(const QString &programFolder);
 
 struct ViewModule
 {
@@ -29,5 +27,5 @@ ViewModule loadViewModule(const QStringList &candidates);
 // The module, loaded on the first call and the same answer on every later one. Any
 // thread may make the first call; a call made meanwhile waits for it.
 // TOVALIN_VIEW_MODULE in the environment names a module file to load instead of
-// looking beside the program (tests and unusual installations use it).
+// looking among the helpers (tests and unusual installations use it).
 const ViewModule &viewModule();

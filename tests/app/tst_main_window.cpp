@@ -119,7 +119,8 @@ void TestMainWindow::menusHoldTheirEntries()
     QStringList bar;
     for (const QAction *action : ui.menubar->actions())
         bar << action->text();
-    QCOMPARE(bar, (QStringList{"File", "About", "Help"}));
+    // The window's own three menus, in their order; the "Jobs" menu comes after them.
+    QCOMPARE(bar, (QStringList{"File", "About", "Help", "Jobs"}));
     QCOMPARE(actionTexts(ui.menuFile), (QStringList{"Define xtb path", "---"}));
     QCOMPARE(actionTexts(ui.menuAbout), (QStringList{"Velmora", "---", "How to cite"}));
     QCOMPARE(actionTexts(ui.menuHelp), (QStringList{"Instructions"}));

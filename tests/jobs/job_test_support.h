@@ -67,23 +67,6 @@ inline bool writeStandIn(const QString &folder, const QByteArray &body)
            ::chmod(QFile::encodeName(path).constData(), 0755) == 0;
 }
 
-// The lines of what was printed, without their line feeds.
-inline QStringList lines(const QByteArray &printed)
-{
-    QStringList result = QString::fromUtf8(printed).split(QLatin1Char('\n'));
-    if (!result.isEmpty() && result.last().isEmpty())
-        result.removeLast();
-    return result;
-}
-
-inline QStringList rows(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts << list->item(row)->text();
-    return texts;
-}
-
 // "Load structure" with the file chosen, then a click on its row, as a user does.
 inline void pickStructure(MainWindowFixture &f, const QString &path)
 {

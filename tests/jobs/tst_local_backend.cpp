@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <optional>
 #include <sys/stat.h>
 
 using standin::CaseFolder;
@@ -16,7 +17,7 @@ using standin::CaseFolder;
 class TestLocalBackend : public standin::StandInTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { adoptOrphansAndMoveToAFolder(); }
     void init() { openCase(); }
     void cleanup() { closeCase(); }
@@ -24,7 +25,7 @@ private slots:
     void statesAndOutcomes_data();
     void statesAndOutcomes();
 
-private:
+  private:
     JobRequest request(const QByteArray &standIn, const QString &jobFolder);
 };
 
@@ -56,27 +57,36 @@ void TestLocalBackend::statesAndOutcomes_data()
     QTest::addColumn<int>("signal");
     QTest::addColumn<QString>("detail");
     QTest::addColumn<QList<int>>("states");
+    QTest::addColumn<int>("refinedKind"); // once the report is read
 
     // The job changes first when its shell has started: it has a process from then on.
     const QList<int> ran{int(JobState::Preparing), int(JobState::Running), int(JobState::Ended)};
     QTest::newRow("exit 0 completed")
         << QByteArray("exit 0\n") << false << true << int(JobOutcome::Completed) << 0 << 0
-        << QString() << ran;
+        << QString() << ran << int(JobOutcome::Completed);
     QTest::newRow("exit 1 failed, the status kept")
-        << QByteArray("exit 1\n") << false << true << int(JobOutcome::Failed) << 1 << 0
-        << QString() << ran;
+        << QByteArray("exit 1\n") << false << true << int(JobOutcome::Failed) << 1 << 0 << QString()
+        << ran << int(JobOutcome::Failed);
+    QTest::newRow("exit 1 after an error block in the report: an xtb error")
+        << QByteArray("printf '[ERROR] Program stopped due to fatal error\\n"
+                      "-1- solv_model_loadInternalParam: solvent: '\\''x'\\'' is not "
+                      "parametrized\\n' > job_1.out\nexit 1\n")
+        << false << true << int(JobOutcome::Failed) << 1 << 0 << QString() << ran
+        << int(JobOutcome::XtbError);
     // The shell outlives xtb and reports its death by signal as 128 + the signal.
     QTest::newRow("killed by SIGSEGV, the signal kept")
         << QByteArray("kill -SEGV $$\n") << false << true << int(JobOutcome::KilledBySignal)
-        << 128 + SIGSEGV << int(SIGSEGV) << QString() << ran;
+        << 128 + SIGSEGV << int(SIGSEGV) << QString() << ran << int(JobOutcome::KilledBySignal);
     QTest::newRow("stopped by the user")
         << QByteArray("echo $$ > xtb.pid\nsleep 100 & wait\n") << true << true
         << int(JobOutcome::StoppedByUser) << -1 << 0 << QString()
         << QList<int>{int(JobState::Preparing), int(JobState::Running), int(JobState::Stopping),
-                      int(JobState::Ended)};
+                      int(JobState::Ended)}
+        << int(JobOutcome::StoppedByUser);
     QTest::newRow("could not start, the reason kept")
         << QByteArray("exit 0\n") << false << false << int(JobOutcome::CouldNotStart) << -1 << 0
-        << QStringLiteral("No such file or directory") << QList<int>{int(JobState::Ended)};
+        << QStringLiteral("No such file or directory") << QList<int>{int(JobState::Ended)}
+        << int(JobOutcome::CouldNotStart);
 }
 
 void TestLocalBackend::statesAndOutcomes()
@@ -89,9 +99,10 @@ void TestLocalBackend::statesAndOutcomes()
     QFETCH(int, signal);
     QFETCH(QString, detail);
     QFETCH(QList<int>, states);
+    QFETCH(int, refinedKind);
 
-    const QString jobFolder = folder->at(folderExists ? QStringLiteral("job_1")
-                                                      : QStringLiteral("no such folder"));
+    const QString jobFolder =
+        folder->at(folderExists ? QStringLiteral("job_1") : QStringLiteral("no such folder"));
     if (folderExists)
         QVERIFY(QDir().mkpath(jobFolder));
     const JobRequest job = request(standIn, jobFolder);
@@ -107,6 +118,10 @@ void TestLocalBackend::statesAndOutcomes()
         if (seen.isEmpty() || seen.last() != state)
             seen << state;
     });
+    std::optional<JobOutcome> processOutcome;
+    connect(&backend, &JobBackend::ended, this,
+            [&](const JobId &, const JobOutcome &outcome) { processOutcome = outcome; });
+    QSignalSpy reportRead(&model, &JobModel::jobEnded);
     model.add(job, &backend);
     QCOMPARE(model.find(job.id)->state, JobState::Preparing);
     backend.start(job);
@@ -116,13 +131,18 @@ void TestLocalBackend::statesAndOutcomes()
         QCOMPARE(backend.stop(job.id), JobBackend::StopResult::Stopped);
         QCOMPARE(backend.stop(job.id), JobBackend::StopResult::NotRunning);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(model.find(job.id)->state, JobState::Ended, 10000);
+    // The backend tells how the process ended; the model then reads the report.
+    QTRY_VERIFY_WITH_TIMEOUT(processOutcome.has_value(), 10000);
+    QCOMPARE(int(processOutcome->kind), kind);
+    QCOMPARE(processOutcome->exitStatus, exitStatus);
+    QCOMPARE(processOutcome->signal, signal);
+    QCOMPARE(processOutcome->detail, detail);
+    QTRY_COMPARE_WITH_TIMEOUT(reportRead.size(), 1, 10000);
     const JobRecord *record = model.find(job.id);
+    QCOMPARE(record->state, JobState::Ended);
     QVERIFY(record->outcome);
-    QCOMPARE(int(record->outcome->kind), kind);
-    QCOMPARE(record->outcome->exitStatus, exitStatus);
-    QCOMPARE(record->outcome->signal, signal);
-    QCOMPARE(record->outcome->detail, detail);
+    QCOMPARE(int(record->outcome->kind), refinedKind);
+    QVERIFY(record->summary.startsWith(QStringLiteral("job_1: ")));
     QCOMPARE(seen, states);
     QCOMPARE(record->backend, QStringLiteral("local"));
     QVERIFY(record->ended.isValid());

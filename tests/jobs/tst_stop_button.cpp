@@ -482,7 +482,8 @@ void TestStopButton::twoJobsOfOneNameAreTwoJobs()
 {
     useStandIn("echo \"report of $(pwd)\"\n"
                "echo $$ >> xtb.pids\n"
-               "while [ ! -e release ]; do sleep 0.05; done\n");
+               "while [ ! -e release ]; do sleep 0.05; done\n"
+               "echo ' * finished run on 2026/12/14 at 12:00:00.000'\n");
     const QString name = QStringLiteral("twin");
     launch(name);
     QVERIFY(selectWaterIn(*f, workingDir->path() + QStringLiteral("/other")));
@@ -519,7 +520,7 @@ void TestStopButton::twoJobsOfOneNameAreTwoJobs()
 
     // The second job ends by itself, with an outcome of its own.
     QVERIFY(writeFile(secondFolder + QStringLiteral("/release"), ""));
-    QTRY_VERIFY_WITH_TIMEOUT(f->ui.jobModel->find(ids[1])->outcome.has_value(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->ui.jobModel->find(ids[1])->summary.isEmpty(), 10000);
     QCOMPARE(f->ui.jobModel->find(ids[1])->outcome->kind, JobOutcome::Completed);
     QTRY_COMPARE_WITH_TIMEOUT(countPrinted(emitted(name)), 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(countPrinted(received(name)), 3, 10000);

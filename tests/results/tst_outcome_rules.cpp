@@ -186,6 +186,15 @@ void TestOutcomeRules::outcomes_data()
         << "unknown"
         << "crashed" << -1 << ""
         << "job_1: crashed: the report stops without its ending";
+    QTest::newRow("no report: the shell's exit status stands (xtb not found)")
+        << ""
+        << "exit 127"
+        << "failed" << 127 << ""
+        << "job_1: failed with exit status 127";
+    QTest::newRow("no report: exit 0 stands") << ""
+                                              << "exit 0"
+                                              << "completed" << 0 << ""
+                                              << "job_1: completed";
     QTest::newRow("no report, no exit status") << ""
                                                << "unknown"
                                                << "unknown" << -1 << ""

@@ -7,12 +7,11 @@
 // and that the structure file is as it was.
 
 #include "jobs/job_test_support.h"
+#include "support/permission_checks.h"
 
 #include <QMap>
 #include <QtTest>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace jobtest;
@@ -34,32 +33,6 @@ struct Entry
 };
 
 using Snapshot = QMap<QString, Entry>;
-
-// Root passes every permission check on files and folders. While this lives, the
-// calling thread (the GUI thread, where the handlers run) is held to them as any
-// user is: it gives up the capabilities that override them and takes them back at
-// the end. Programs it starts are not held: a root process regains them at exec.
-class PermissionChecks
-{
-  public:
-    PermissionChecks() { change(false); }
-    ~PermissionChecks() { change(true); }
-    PermissionChecks(const PermissionChecks &) = delete;
-    PermissionChecks &operator=(const PermissionChecks &) = delete;
-
-  private:
-    static void change(bool overridden)
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2]{};
-        if (::syscall(SYS_capget, &header, data) != 0)
-            return;
-        const __u32 overriding = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
-        data[0].effective = overridden ? data[0].effective | (overriding & data[0].permitted)
-                                       : data[0].effective & ~overriding;
-        ::syscall(SYS_capset, &header, data);
-    }
-};
 
 Snapshot snapshotOf(const QString &root)
 {

@@ -1,7 +1,10 @@
 #include "test_support.h"
 
+#include "app/desktop_integration.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -81,6 +84,8 @@ void ScriptedDialogs::runModal(QDialog &dialog)
 MainWindowFixture::MainWindowFixture(Indicators indicators)
 {
     ui.setupUi(&window);
+    jobsMenu = new JobsMenu(&window, &ui);
+    addDesktopIntegration(&window, ui);
     if (indicators == Indicators::Still) {
         for (QTimer *timer : {ui.cpu_timer, ui.ram_timer, ui.hdd_timer})
             timer->stop();
@@ -116,6 +121,31 @@ void doubleClickItem(QListWidget *list, QListWidgetItem *item)
     const QPoint centre = list->visualItemRect(item).center();
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+QStringList rows(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QStringList lines(const QByteArray &printed)
+{
+    QStringList result = QString::fromUtf8(printed).split(QLatin1Char('\n'));
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    return result;
+}
+
+QString WindowTest::makeFile(const QString &relativePath) const
+{
+    const QString path = QDir(workingDir->path()).filePath(relativePath);
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly))
+        qWarning("could not make %s", qPrintable(path));
+    return path;
 }
 
 void WindowTest::openWindow(Indicators indicators)

@@ -48,11 +48,11 @@ class ScriptedDialogs final : public Dialogs
 public:
     QQueue<QStringList> nextFileNames;
     QQueue<QString> nextFolders;
-    QQueue<QString> nextSaveNames; // an empty queue answers as a cancelled chooser
+    QQueue<QString> nextSaveNames; // an empty queue cancels
+    QStringList suggestedPaths;    // of every save chooser shown
     QQueue<bool> nextAnswers; // Yes is true; an empty queue answers No
     QStringList captions;
     QStringList filters;
-    QStringList suggestedPaths; // of every save chooser opened
     QStringList questions; // "title|text" of every question asked
     // Called with every information dialog the program runs, instead of running it.
     std::function<void(QDialog &)> onModal;
@@ -66,6 +66,7 @@ public:
 };
 
 #include "app/ui_mainwindow.h"
+#include "jobs/jobs_menu.h"
 
 // Whether the resource indicators of a fixture's window go on refreshing.
 enum class Indicators {
@@ -76,12 +77,14 @@ enum class Indicators {
     Running,
 };
 
-// The real window as the program builds it, shown, with its dialogs scripted.
+// The real window as the program builds it (shortcuts and file drops included), shown,
+// with its dialogs scripted.
 struct MainWindowFixture
 {
     QMainWindow window;
     Ui_MainWindow ui;
     ScriptedDialogs dialogs;
+    JobsMenu *jobsMenu = nullptr;
 
     explicit MainWindowFixture(Indicators indicators = Indicators::Still);
 };
@@ -96,6 +99,12 @@ void clickItem(QListWidget *list, QListWidgetItem *item);
 // Double-clicks it as a user does: press, release, double-click press, release.
 void doubleClickItem(QListWidget *list, QListWidgetItem *item);
 
+// The texts of a list's items, top to bottom.
+QStringList rows(const QListWidget *list);
+
+// The lines of what was printed, without their line feeds.
+QStringList lines(const QByteArray &printed);
+
 // Base of the window tests: each test function gets a fresh working directory, a
 // capture of what the program prints and a fresh window, in that order, and gives
 // them up in the reverse order.
@@ -104,6 +113,8 @@ class WindowTest : public QObject
 protected:
     void openWindow(Indicators indicators = Indicators::Still);
     void closeWindow();
+    // Makes an empty file (and its folders) below the working directory; its full path.
+    QString makeFile(const QString &relativePath) const;
 
     std::unique_ptr<TempWorkingDir> workingDir;
     std::unique_ptr<StdoutCapture> output;

@@ -23,31 +23,23 @@ class TestViewModuleLoader : public QObject
 void TestViewModuleLoader::candidatesBesideTheProgramThenInstalled_data()
 {
     QTest::addColumn<QString>("programFolder");
-    QTest::addColumn<QString>("installedFolder");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("installed under /usr")
         << "/usr/bin"
-        << "../lib/x86_64-linux-gnu/tovalin"
-        << QStringList{"/usr/bin/libm.so", "/usr/lib/x86_64-linux-gnu/tovalin/libm.so"};
-    QTest::newRow("installed under a prefix with lib")
-        << "/opt/tovalin/bin"
-        << "../lib/tovalin"
-        << QStringList{"/opt/tovalin/bin/libm.so", "/opt/tovalin/lib/tovalin/libm.so"};
-    QTest::newRow("build tree, folder with a blank")
+        << QStringList{"/usr/bin/libtovalin_view_module.so",
+                       "/usr/libexec/tovalin/libtovalin_view_module.so"};
+    QTest::newRow("build folder with a blank")
         << "/home/me/my build/src"
-        << "../lib/tovalin"
-        << QStringList{"/home/me/my build/src/libm.so", "/home/me/my build/lib/tovalin/libm.so"};
-    QTest::newRow("installed folder is the program's")
-        << "/usr/local/bin"
-        << "." << QStringList{"/usr/local/bin/libm.so"};
+        << QStringList{"/home/me/my build/src/libtovalin_view_module.so",
+                       "/home/me/my build/libexec/tovalin/libtovalin_view_module.so"};
 }
 
+// The module is found where the program's other helpers are.
 void TestViewModuleLoader::candidatesBesideTheProgramThenInstalled()
 {
     QFETCH(QString, programFolder);
-    QFETCH(QString, installedFolder);
     QFETCH(QStringList, expected);
-    QCOMPARE(viewModuleCandidates(programFolder, installedFolder, "libm.so"), expected);
+    QCOMPARE(viewModuleCandidates(programFolder), expected);
 }
 
 void TestViewModuleLoader::missingModuleNamesWhereItWasLookedFor()

@@ -1,0 +1,418 @@
+#include "job_store.h"
+
+#include "job_record_json.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace {
+
+// The schema, one step per version: each takes the version before it to its own.
+const char *const migrations[] = {
+    // 1: identity, command, where the job is and how to find its process.
+    "CREATE TABLE jobs ("
+    " id TEXT PRIMARY KEY,"
+    " name TEXT NOT NULL,"
+    " backend TEXT NOT NULL,"
+    " job_folder TEXT NOT NULL,"
+    " structure_path TEXT NOT NULL,"
+    " final_command TEXT NOT NULL,"
+    " control_input TEXT NOT NULL,"
+    " xtb_folder TEXT NOT NULL,"
+    " settings TEXT NOT NULL,"
+    " task TEXT NOT NULL,"
+    " method TEXT NOT NULL,"
+    " state TEXT NOT NULL,"
+    " outcome TEXT,"
+    " outcome_detail TEXT,"
+    " exit_status INTEGER,"
+    " signal INTEGER,"
+    " created INTEGER NOT NULL,"
+    " started INTEGER,"
+    " ended INTEGER,"
+    " pid INTEGER,"
+    " pid_start_time INTEGER,"
+    " scheduler_job_id TEXT);"
+    "CREATE INDEX jobs_state ON jobs(state);",
+    // 2: what each job gave, and the order the history is shown in.
+    "ALTER TABLE jobs ADD COLUMN summary TEXT;"
+    "ALTER TABLE jobs ADD COLUMN energy REAL;"
+    "ALTER TABLE jobs ADD COLUMN gap REAL;"
+    "ALTER TABLE jobs ADD COLUMN cycles INTEGER;"
+    "ALTER TABLE jobs ADD COLUMN converged INTEGER;"
+    "ALTER TABLE jobs ADD COLUMN imaginary_count INTEGER;"
+    "ALTER TABLE jobs ADD COLUMN free_energy REAL;"
+    "CREATE INDEX jobs_created ON jobs(created);",
+};
+static_assert(std::size(migrations) == JobStore::currentVersion);
+
+QAtomicInt connections;
+
+QString nextConnectionName()
+{
+    return QStringLiteral("tovalin-job-store-%1").arg(connections.fetchAndAddRelaxed(1));
+}
+
+QVariant msecs(const QDateTime &time)
+{
+    return time.isValid() ? QVariant(time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong);
+}
+
+QDateTime timeFrom(const QVariant &value)
+{
+    return value.isNull() ? QDateTime()
+                          : QDateTime::fromMSecsSinceEpoch(value.toLongLong(), Qt::UTC);
+}
+
+template <typename Number> QVariant optional(const std::optional<Number> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+std::optional<double> optionalDouble(const QVariant &value)
+{
+    return value.isNull() ? std::nullopt : std::optional<double>(value.toDouble());
+}
+
+std::optional<int> optionalInt(const QVariant &value)
+{
+    return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
+}
+
+QString errorOf(const QSqlQuery &query)
+{
+    return query.lastError().text();
+}
+
+// Runs each statement of the text, separated by ";".
+std::optional<QString> runScript(QSqlDatabase &database, const char *script)
+{
+    for (const QString &statement : QString::fromLatin1(script).split(QLatin1Char(';'))) {
+        if (statement.trimmed().isEmpty())
+            continue;
+        QSqlQuery query(database);
+        if (!query.exec(statement))
+            return errorOf(query);
+    }
+    return std::nullopt;
+}
+
+// Moves a file that is no database aside, under a name that says when.
+std::optional<QString> moveAside(const QString &path, QString *movedTo)
+{
+    *movedTo = path + QStringLiteral(".broken-") +
+               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (!QDir().rename(path, *movedTo))
+        return QStringLiteral("it cannot be moved aside");
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::rename(path + QLatin1String(suffix), *movedTo + QLatin1String(suffix));
+    return std::nullopt;
+}
+
+// Why the file at the path cannot be used as it is; nothing when it can (or is not
+// there yet).
+std::optional<QString> whyUnusable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    if (info.isDir())
+        return QStringLiteral("it is a folder");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return std::nullopt;
+}
+
+JobRecord recordFrom(const QSqlQuery &query)
+{
+    const auto value = [&](const char *column) { return query.value(QLatin1String(column)); };
+    JobRecord record;
+    JobRequest &request = record.request;
+    request.id = JobId::fromText(value("id").toString());
+    request.jobName = value("name").toString();
+    request.jobFolder = value("job_folder").toString();
+    request.structurePath = value("structure_path").toString();
+    request.finalCommand = value("final_command").toString();
+    request.controlInput = value("control_input").toString();
+    request.xtbFolder = value("xtb_folder").toString();
+    request.settings =
+        settingsFromJson(QJsonDocument::fromJson(value("settings").toByteArray()).object());
+    record.backend = value("backend").toString();
+    record.state = jobStateFromName(value("state").toString()).value_or(JobState::Ended);
+    if (const auto kind = outcomeKindFromName(value("outcome").toString())) {
+        JobOutcome outcome;
+        outcome.kind = *kind;
+        outcome.detail = value("outcome_detail").toString();
+        outcome.exitStatus = value("exit_status").isNull() ? -1 : value("exit_status").toInt();
+        outcome.signal = value("signal").toInt();
+        record.outcome = outcome;
+    }
+    record.created = timeFrom(value("created"));
+    record.started = timeFrom(value("started"));
+    record.ended = timeFrom(value("ended"));
+    record.process.pid = value("pid").toLongLong();
+    record.process.startTime = value("pid_start_time").toULongLong();
+    record.process.schedulerJobId = value("scheduler_job_id").toString();
+    record.summary = value("summary").toString();
+    record.figures.energy = optionalDouble(value("energy"));
+    record.figures.gap = optionalDouble(value("gap"));
+    record.figures.cycles = optionalInt(value("cycles"));
+    if (!value("converged").isNull())
+        record.figures.converged = value("converged").toBool();
+    record.figures.imaginaryCount = optionalInt(value("imaginary_count"));
+    record.figures.freeEnergy = optionalDouble(value("free_energy"));
+    return record;
+}
+
+} // namespace
+
+QString defaultJobStorePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/jobs.sqlite");
+}
+
+JobStore::JobStore(const QString &connectionName, const QString &path)
+    : connection(connectionName), filePath(path)
+{
+}
+
+JobStore::~JobStore()
+{
+    QSqlDatabase::database(connection, false).close();
+    QSqlDatabase::removeDatabase(connection);
+}
+
+JobStore::Opened JobStore::open(const QString &path, int version)
+{
+    Opened opened;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        opened.problem =
+            QStringLiteral("The job history is off for this run: the folder %1 cannot be made")
+                .arg(folder);
+        return opened;
+    }
+    QString movedTo;
+    const auto start = [&](const QString &why) -> bool {
+        if (moveAside(path, &movedTo)) {
+            opened.problem = QStringLiteral("The job history is off for this run: %1 cannot be "
+                                            "read (%2) and cannot be moved aside")
+                                 .arg(path, why);
+            return false;
+        }
+        opened.problem = QStringLiteral("The job history %1 could not be read (%2); it was "
+                                        "moved to %3 and a new one was started")
+                             .arg(path, why, movedTo);
+        return true;
+    };
+    if (const auto why = whyUnusable(path))
+        if (!start(*why))
+            return opened;
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<JobStore> store(new JobStore(nextConnectionName(), path));
+        if (const auto failure = store->connect()) {
+            store.reset();
+            if (attempt == 1 || !QFileInfo::exists(path)) {
+                opened.problem = QStringLiteral("The job history is off for this run: %1: %2")
+                                     .arg(path, *failure);
+                return opened;
+            }
+            if (!start(*failure))
+                return opened;
+            continue;
+        }
+        // A file that cannot be written (a read-only folder, a full disk) is not
+        // corrupt: the history is off, and the file stays as it is.
+        if (const auto error = store->migrate(version)) {
+            opened.problem =
+                QStringLiteral("The job history is off for this run: %1: %2").arg(path, *error);
+            return opened;
+        }
+        opened.store = std::move(store);
+        return opened;
+    }
+    return opened;
+}
+
+std::optional<QString> JobStore::connect()
+{
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    database.setDatabaseName(filePath);
+    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!database.open())
+        return database.lastError().text();
+    QSqlQuery check(database);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
+        return errorOf(check);
+    if (check.value(0).toString() != QLatin1String("ok"))
+        return check.value(0).toString();
+    QSqlQuery wal(database);
+    wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    wal.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return std::nullopt;
+}
+
+int JobStore::schemaVersion() const
+{
+    QSqlQuery query(QSqlDatabase::database(connection));
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+std::optional<QString> JobStore::migrate(int to)
+{
+    QSqlDatabase database = QSqlDatabase::database(connection);
+    for (int version = schemaVersion(); version < to; ++version) {
+        if (version < 0)
+            return QStringLiteral("its version cannot be read");
+        if (!database.transaction())
+            return database.lastError().text();
+        std::optional<QString> error = runScript(database, migrations[version]);
+        QSqlQuery stamp(database);
+        if (!error && !stamp.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)))
+            error = errorOf(stamp);
+        if (error || !database.commit()) {
+            database.rollback();
+            return error ? *error : database.lastError().text();
+        }
+    }
+    if (schemaVersion() > currentVersion)
+        return QStringLiteral("it was written by a newer Tovalin");
+    return std::nullopt;
+}
+
+std::optional<QString> JobStore::save(const JobRecord &record)
+{
+    QSqlDatabase database = QSqlDatabase::database(connection);
+    const JobRequest &request = record.request;
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral(
+        "INSERT INTO jobs (id, name, backend, job_folder, structure_path, final_command,"
+        " control_input, xtb_folder, settings, task, method, state, outcome, outcome_detail,"
+        " exit_status, signal, created, started, ended, pid, pid_start_time, scheduler_job_id,"
+        " summary, energy, gap, cycles, converged, imaginary_count, free_energy)"
+        " VALUES (:id, :name, :backend, :job_folder, :structure_path, :final_command,"
+        " :control_input, :xtb_folder, :settings, :task, :method, :state, :outcome,"
+        " :outcome_detail, :exit_status, :signal, :created, :started, :ended, :pid,"
+        " :pid_start_time, :scheduler_job_id, :summary, :energy, :gap, :cycles, :converged,"
+        " :imaginary_count, :free_energy)"
+        " ON CONFLICT(id) DO UPDATE SET name = excluded.name, backend = excluded.backend,"
+        " job_folder = excluded.job_folder, structure_path = excluded.structure_path,"
+        " final_command = excluded.final_command, control_input = excluded.control_input,"
+        " xtb_folder = excluded.xtb_folder, settings = excluded.settings, task = excluded.task,"
+        " method = excluded.method, state = excluded.state, outcome = excluded.outcome,"
+        " outcome_detail = excluded.outcome_detail, exit_status = excluded.exit_status,"
+        " signal = excluded.signal, created = excluded.created, started = excluded.started,"
+        " ended = excluded.ended, pid = excluded.pid, pid_start_time = excluded.pid_start_time,"
+        " scheduler_job_id = excluded.scheduler_job_id, summary = excluded.summary,"
+        " energy = excluded.energy, gap = excluded.gap, cycles = excluded.cycles,"
+        " converged = excluded.converged, imaginary_count = excluded.imaginary_count,"
+        " free_energy = excluded.free_energy"));
+    const QJsonObject settings = settingsToJson(request.settings);
+    query.bindValue(QStringLiteral(":id"), request.id.toText());
+    query.bindValue(QStringLiteral(":name"), request.jobName);
+    query.bindValue(QStringLiteral(":backend"), record.backend);
+    query.bindValue(QStringLiteral(":job_folder"), request.jobFolder);
+    query.bindValue(QStringLiteral(":structure_path"), request.structurePath);
+    query.bindValue(QStringLiteral(":final_command"), request.finalCommand);
+    query.bindValue(QStringLiteral(":control_input"), request.controlInput);
+    query.bindValue(QStringLiteral(":xtb_folder"), request.xtbFolder);
+    query.bindValue(QStringLiteral(":settings"),
+                    QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)));
+    query.bindValue(QStringLiteral(":task"), settings.value(QStringLiteral("task")).toString());
+    query.bindValue(QStringLiteral(":method"), settings.value(QStringLiteral("method")).toString());
+    query.bindValue(QStringLiteral(":state"), jobStateName(record.state));
+    query.bindValue(QStringLiteral(":outcome"), record.outcome ? outcomeName(record.outcome->kind)
+                                                               : QVariant(QVariant::String));
+    query.bindValue(QStringLiteral(":outcome_detail"),
+                    record.outcome ? record.outcome->detail : QVariant(QVariant::String));
+    query.bindValue(QStringLiteral(":exit_status"),
+                    record.outcome && record.outcome->exitStatus >= 0
+                        ? QVariant(record.outcome->exitStatus)
+                        : QVariant(QVariant::Int));
+    query.bindValue(QStringLiteral(":signal"), record.outcome ? record.outcome->signal : 0);
+    query.bindValue(QStringLiteral(":created"), msecs(record.created));
+    query.bindValue(QStringLiteral(":started"), msecs(record.started));
+    query.bindValue(QStringLiteral(":ended"), msecs(record.ended));
+    query.bindValue(QStringLiteral(":pid"), record.process.pid);
+    query.bindValue(QStringLiteral(":pid_start_time"), qint64(record.process.startTime));
+    query.bindValue(QStringLiteral(":scheduler_job_id"), record.process.schedulerJobId);
+    query.bindValue(QStringLiteral(":summary"), record.summary);
+    const ResultFigures &figures = record.figures;
+    query.bindValue(QStringLiteral(":energy"), optional(figures.energy));
+    query.bindValue(QStringLiteral(":gap"), optional(figures.gap));
+    query.bindValue(QStringLiteral(":cycles"), optional(figures.cycles));
+    query.bindValue(QStringLiteral(":converged"),
+                    figures.converged ? QVariant(int(*figures.converged)) : QVariant());
+    query.bindValue(QStringLiteral(":imaginary_count"), optional(figures.imaginaryCount));
+    query.bindValue(QStringLiteral(":free_energy"), optional(figures.freeEnergy));
+
+    if (!database.transaction())
+        return database.lastError().text();
+    if (!query.exec() || !database.commit()) {
+        const QString error =
+            query.lastError().isValid() ? errorOf(query) : database.lastError().text();
+        database.rollback();
+        return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> JobStore::remove(const JobId &id)
+{
+    QSqlDatabase database = QSqlDatabase::database(connection);
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("DELETE FROM jobs WHERE id = ?"));
+    query.addBindValue(id.toText());
+    if (!query.exec())
+        return errorOf(query);
+    return std::nullopt;
+}
+
+std::optional<JobRecord> JobStore::find(const JobId &id) const
+{
+    QSqlQuery query(QSqlDatabase::database(connection));
+    query.prepare(QStringLiteral("SELECT * FROM jobs WHERE id = ?"));
+    query.addBindValue(id.toText());
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return recordFrom(query);
+}
+
+QVector<JobRecord> JobStore::unfinished() const
+{
+    QSqlQuery query(QSqlDatabase::database(connection));
+    QVector<JobRecord> records;
+    if (!query.exec(QStringLiteral("SELECT * FROM jobs WHERE state <> 'ended' ORDER BY created")))
+        return records;
+    while (query.next())
+        records.append(recordFrom(query));
+    return records;
+}
+
+int JobStore::count() const
+{
+    QSqlQuery query(QSqlDatabase::database(connection));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM jobs")) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+void JobStore::stopGrowing()
+{
+    // SQLite does not go below the file's present size.
+    QSqlQuery(QSqlDatabase::database(connection)).exec(QStringLiteral("PRAGMA max_page_count = 1"));
+}

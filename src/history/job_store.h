@@ -1,0 +1,67 @@
+// The job history: one SQLite file (jobs.sqlite in the user's data folder) holding a
+// row per job, written at each change of the job's state. A small class over one
+// connection; every write is a transaction, so a failed one (a full disk) leaves no
+// half-written row. The schema's version is SQLite's user_version, and the
+// migrations from each version to the next are here in code. Two copies of the
+// program can use one file: it runs in WAL mode and waits its turn when busy.
+#pragma once
+
+#include "jobs/job_model.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+#include <optional>
+
+class JobStore
+{
+  public:
+    static constexpr int currentVersion = 2;
+
+    struct Opened
+    {
+        std::unique_ptr<JobStore> store; // null: the history is off for this run
+        QString problem;                 // one line to print, empty when all went well
+    };
+
+    // Opens the file, creating it and its folder when missing and migrating an older
+    // schema. A file that is not a readable database (corrupt, unreadable, a folder)
+    // is moved aside under a time-stamped name and a new one is started. Where no
+    // database can be made (a read-only or full disk), there is no store. The
+    // version can be held back for the tests of the migrations.
+    static Opened open(const QString &path, int version = currentVersion);
+
+    ~JobStore();
+    JobStore(const JobStore &) = delete;
+    JobStore &operator=(const JobStore &) = delete;
+
+    QString path() const { return filePath; }
+    int schemaVersion() const;
+
+    // Writes the whole record, replacing the job's row. The error when it cannot; the
+    // row is then as it was.
+    std::optional<QString> save(const JobRecord &record);
+    // Takes the job's row out; its files are not touched.
+    std::optional<QString> remove(const JobId &id);
+
+    std::optional<JobRecord> find(const JobId &id) const;
+    // Jobs that were not known to have ended: queued, running or stopping.
+    QVector<JobRecord> unfinished() const;
+    int count() const;
+
+    // For the tests of a full disk: the file may not grow any more.
+    void stopGrowing();
+
+  private:
+    explicit JobStore(const QString &connectionName, const QString &path);
+    // Opens the connection and checks that the file is a sound database.
+    std::optional<QString> connect();
+    std::optional<QString> migrate(int to);
+
+    QString connection;
+    QString filePath;
+};
+
+// Where the history lives: jobs.sqlite in the user's data folder.
+QString defaultJobStorePath();

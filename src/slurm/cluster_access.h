@@ -1,0 +1,68 @@
+// How the Slurm commands and a job's files reach the cluster. On a login node the
+// commands run right here. Over SSH each command runs through ssh as one command line
+// of shell words, never asking for a password or a host-key answer, and the job's
+// files go to a folder there with rsync before the job is submitted and come back
+// with rsync while it runs and at its end, unless the cluster sees this computer's
+// files under the same paths.
+#pragma once
+
+#include "command.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct SshDestination
+{
+    QString host;
+    int port = 0; // 0: ssh's own choice
+    QString user; // empty: ssh's own choice
+
+    friend bool operator==(const SshDestination &a, const SshDestination &b)
+    {
+        return a.host == b.host && a.port == b.port && a.user == b.user;
+    }
+};
+
+// Where a job was submitted, as the job history keeps it: empty for a job submitted
+// from this computer; "ssh://user@host:port/folder/on/the/cluster" for one submitted
+// over SSH, where the folder is the job's own folder when the filesystem is shared.
+QString remoteLocationText(const SshDestination &destination, const QString &folder);
+// The destination and folder of such a text; nothing for any other text.
+std::optional<std::pair<SshDestination, QString>> readRemoteLocation(const QString &text);
+
+class ClusterAccess
+{
+  public:
+    // The Slurm commands of this computer.
+    ClusterAccess() = default;
+    // Over SSH; sshOptions go to every ssh before the destination (tests pass their
+    // own configuration file with -F).
+    ClusterAccess(const SshDestination &destination, const QStringList &sshOptions);
+
+    bool overSsh() const { return !destination.host.isEmpty(); }
+    const SshDestination &sshDestination() const { return destination; }
+    // Jobs reached the same way share one poll.
+    QString key() const;
+
+    // A Slurm program with its arguments, run where the Slurm commands are.
+    Command slurmCommand(const QString &program, const QStringList &arguments) const;
+    // Copies what localFolder holds into remoteFolder, making it first.
+    Command sendFolder(const QString &localFolder, const QString &remoteFolder) const;
+    // Copies what remoteFolder holds back into localFolder, writing into the files in
+    // place so that a report being followed grows instead of being replaced.
+    Command fetchFolder(const QString &remoteFolder, const QString &localFolder) const;
+
+    // Why a command did not reach the cluster, as one line: it could not start, gave
+    // no answer, or ssh could not connect or log in (ssh exits with 255 and says why).
+    // Nothing when the command itself answered, whatever it said.
+    std::optional<QString> reachProblem(const Command &command, const CommandResult &result) const;
+
+  private:
+    QStringList sshArguments() const;
+    QString rsyncPlace(const QString &remoteFolder) const;
+
+    SshDestination destination;
+    QStringList sshOptions;
+};

@@ -1,0 +1,396 @@
+#include "slurm_backend.h"
+
+#include "command_runner.h"
+#include "common/paths.h"
+#include "common/text_file.h"
+#include "job_script.h"
+#include "slurm_states.h"
+
+#include <QFile>
+
+namespace {
+
+// rsync names the failing file or connection in its first line; its last one only
+// sums up.
+QString copyProblem(const Command &command, const CommandResult &result)
+{
+    if (result.status != CommandResult::Exited)
+        return runFailureLine(command, result);
+    const QString first = firstErrorLine(result);
+    return first.isEmpty() ? QStringLiteral("rsync failed with exit status %1").arg(result.exitCode)
+                           : first;
+}
+
+QString pollGroup(const ClusterAccess &access, const SlurmJobRef &ref)
+{
+    return access.key() + QLatin1Char('|') + ref.cluster;
+}
+
+std::optional<int> readExitStatusFile(const QString &folder)
+{
+    QFile file(paths::join(folder, exitStatusFileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return readExitStatusText(file.read(16));
+}
+
+} // namespace
+
+SlurmBackend::SlurmBackend(const SlurmSettings &settings, QObject *parent)
+    : JobBackend(parent), settings(settings)
+{
+    pollTimer.setInterval(timing.pollInterval);
+    connect(&pollTimer, &QTimer::timeout, this, &SlurmBackend::poll);
+}
+
+void SlurmBackend::setSettings(const SlurmSettings &newSettings)
+{
+    settings = newSettings;
+}
+
+void SlurmBackend::setSshOptions(const QStringList &options)
+{
+    sshOptions = options;
+}
+
+void SlurmBackend::setTiming(const Timing &newTiming)
+{
+    timing = newTiming;
+    pollTimer.setInterval(timing.pollInterval);
+}
+
+ClusterAccess SlurmBackend::accessFor(const SlurmSettings &s) const
+{
+    if (!s.overSsh)
+        return {};
+    return ClusterAccess({s.host, s.port, s.user}, sshOptions);
+}
+
+void SlurmBackend::run(const Command &command, std::chrono::milliseconds timeout,
+                       std::function<void(const CommandResult &)> done)
+{
+    CommandRun::start(command, timeout, this, std::move(done));
+}
+
+void SlurmBackend::start(const JobRequest &request)
+{
+    const JobId id = request.id;
+    Job job;
+    job.request = request;
+    job.access = accessFor(settings);
+    job.copies = settings.overSsh && !settings.sharedFilesystem;
+    // One folder per job on the cluster: job names repeat, job ids do not.
+    job.folderThere =
+        job.copies ? paths::join(settings.remoteFolder, id.toText()) : request.jobFolder;
+    jobs.insert(id, job);
+
+    if (const auto problem = slurmSettingsProblem(settings))
+        return failToStart(id, *problem);
+    const QString scriptPath = paths::join(request.jobFolder, jobScriptName);
+    if (const auto error = writeTextFile(scriptPath, jobScript(request, settings, job.folderThere)))
+        return failToStart(id, QStringLiteral("could not write %1: %2").arg(scriptPath, *error));
+    // A status left by an earlier run in this folder is not this job's.
+    QFile::remove(paths::join(request.jobFolder, exitStatusFileName));
+    if (!job.copies)
+        return submit(id);
+
+    const Command copy = job.access.sendFolder(request.jobFolder, job.folderThere);
+    run(copy, timing.copyTimeout, [this, id, copy](const CommandResult &result) {
+        const auto it = jobs.find(id);
+        if (it == jobs.end())
+            return;
+        if (!result.succeeded())
+            return failToStart(id, QStringLiteral("could not copy the job folder to %1:%2: %3")
+                                       .arg(it->access.sshDestination().host, it->folderThere,
+                                            copyProblem(copy, result)));
+        if (it->stopRequested) {
+            jobs.erase(it);
+            emit ended(id, JobOutcome::stoppedByUser());
+            return;
+        }
+        submit(id);
+    });
+}
+
+void SlurmBackend::submit(const JobId &id)
+{
+    const Job &job = jobs[id];
+    const Command command = job.access.slurmCommand(
+        QStringLiteral("sbatch"), sbatchArguments(job.request.jobName, job.folderThere));
+    run(command, timing.commandTimeout, [this, id, command](const CommandResult &result) {
+        const auto it = jobs.find(id);
+        if (it == jobs.end())
+            return;
+        const auto problem = it->access.reachProblem(command, result);
+        const SubmitReply reply =
+            problem ? SubmitReply{std::nullopt, *problem} : readSbatchReply(result);
+        if (!reply.job)
+            return failToStart(id, reply.error);
+        it->ref = *reply.job;
+        JobProcess process;
+        process.schedulerJobId = it->ref.toText();
+        if (it->access.overSsh())
+            process.location = remoteLocationText(it->access.sshDestination(), it->folderThere);
+        const bool cancelNow = it->stopRequested;
+        if (!pollTimer.isActive())
+            pollTimer.start();
+        if (cancelNow)
+            cancel(id);
+        emit started(id, process);
+        setState(id, cancelNow ? JobState::Stopping : JobState::Queued);
+    });
+}
+
+void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
+{
+    const JobId id = request.id;
+    const auto ref = SlurmJobRef::fromText(process.schedulerJobId);
+    if (!ref) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, text = process.schedulerJobId] {
+                emit ended(id, {JobOutcome::Unknown, -1, 0,
+                                QStringLiteral("\"%1\" is not a Slurm job id").arg(text)});
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    Job job;
+    job.request = request;
+    job.ref = *ref;
+    job.folderThere = request.jobFolder;
+    if (const auto remote = readRemoteLocation(process.location)) {
+        job.access = ClusterAccess(remote->first, sshOptions);
+        job.folderThere = remote->second;
+        job.copies = job.folderThere != request.jobFolder;
+    }
+    jobs.insert(id, job);
+    if (!pollTimer.isActive())
+        pollTimer.start();
+    QTimer::singleShot(0, this, &SlurmBackend::poll);
+}
+
+JobBackend::StopResult SlurmBackend::stop(const JobId &id)
+{
+    const auto it = jobs.find(id);
+    if (it == jobs.end() || it->ending)
+        return StopResult::NotRunning;
+    if (it->stopRequested)
+        return StopResult::Requested;
+    it->stopRequested = true;
+    it->stateBeforeStop = it->state;
+    // A job still on its way to the cluster is cancelled as soon as it has an id.
+    if (!it->ref.id.isEmpty())
+        cancel(id);
+    setState(id, JobState::Stopping);
+    return StopResult::Requested;
+}
+
+void SlurmBackend::cancel(const JobId &id)
+{
+    const Job &job = jobs[id];
+    const Command command =
+        job.access.slurmCommand(QStringLiteral("scancel"), scancelArguments(job.ref));
+    run(command, timing.commandTimeout, [this, id, command](const CommandResult &result) {
+        const auto it = jobs.find(id);
+        if (it == jobs.end())
+            return;
+        auto problem = it->access.reachProblem(command, result);
+        if (!problem)
+            problem = readScancelReply(result);
+        if (!problem)
+            return; // the job's state confirms the stop
+        it->stopRequested = false;
+        const JobState before = it->stateBeforeStop;
+        setState(id, before);
+        warn(id, QStringLiteral("The job could not be stopped: ") + *problem);
+    });
+}
+
+void SlurmBackend::poll()
+{
+    QHash<QString, QList<JobId>> groups;
+    for (auto it = jobs.cbegin(); it != jobs.cend(); ++it)
+        if (!it->ref.id.isEmpty() && !it->ending)
+            groups[pollGroup(it->access, it->ref)] << it.key();
+    if (groups.isEmpty()) {
+        pollTimer.stop();
+        return;
+    }
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        if (pollsUnderWay.contains(group.key()))
+            continue;
+        const Job &first = jobs[group->first()];
+        QStringList ids;
+        for (const JobId &id : *group)
+            if (!ids.contains(jobs[id].ref.id))
+                ids << jobs[id].ref.id;
+        const ClusterAccess access = first.access;
+        const Command command = access.slurmCommand(
+            QStringLiteral("squeue"), squeueArguments(ids, first.ref.clusterOptions()));
+        pollsUnderWay.insert(group.key());
+        ++polls;
+        run(command, timing.commandTimeout,
+            [this, key = group.key(), polled = *group, access,
+             command](const CommandResult &result) {
+                pollsUnderWay.remove(key);
+                const auto problem = access.reachProblem(command, result);
+                takeQueueReply(polled,
+                               problem ? QueueReply{{}, *problem} : readSqueueReply(result));
+            });
+    }
+}
+
+void SlurmBackend::takeQueueReply(const QList<JobId> &polled, const QueueReply &reply)
+{
+    for (const JobId &id : polled) {
+        auto it = jobs.find(id);
+        if (it == jobs.end() || it->ending)
+            continue;
+        if (!reply.error.isEmpty()) {
+            it->unanswered = true;
+            setState(id, JobState::Unknown);
+            warn(id, QStringLiteral("The cluster does not answer, so the job's state is "
+                                    "unknown: ") +
+                         reply.error);
+            continue;
+        }
+        if (std::exchange(it->unanswered, false))
+            it->warning.clear(); // should it fall silent again, that is told again
+        const auto entry = reply.jobs.constFind(it->ref.id);
+        if (entry == reply.jobs.cend() || isSlurmEndState(entry->state)) {
+            // Over, or gone from squeue (ended longer than MinJobAge ago).
+            if (entry != reply.jobs.cend())
+                it->lastSeen = *entry;
+            it->ending = true;
+            gatherEnding(id);
+            continue;
+        }
+        it->lastSeen = *entry;
+        const auto state = jobStateForSlurm(entry->state);
+        if (!state)
+            continue;
+        if (*state == JobState::Running && it->copies)
+            fetch(id, {}); // the report so far, to follow it here
+        setState(id, it->stopRequested ? JobState::Stopping : *state);
+    }
+}
+
+void SlurmBackend::setState(const JobId &id, JobState state)
+{
+    const auto it = jobs.find(id);
+    if (it == jobs.end() || it->state == state)
+        return;
+    it->state = state;
+    emit stateChanged(id, state);
+}
+
+void SlurmBackend::warn(const JobId &id, const QString &line)
+{
+    const auto it = jobs.find(id);
+    if (it == jobs.end() || it->warning == line)
+        return;
+    it->warning = line;
+    emit warning(id, line);
+}
+
+void SlurmBackend::fetch(const JobId &id, std::function<void()> then)
+{
+    Job &job = jobs[id];
+    if (job.fetching) {
+        // The copy under way may have begun before the job's last words were written.
+        if (then)
+            job.afterFetch = std::move(then);
+        return;
+    }
+    job.fetching = true;
+    const Command copy = job.access.fetchFolder(job.folderThere, job.request.jobFolder);
+    run(copy, timing.copyTimeout, [this, id, copy, then](const CommandResult &result) {
+        const auto it = jobs.find(id);
+        if (it == jobs.end())
+            return;
+        it->fetching = false;
+        if (auto next = std::exchange(it->afterFetch, {}))
+            return fetch(id, std::move(next));
+        if (!result.succeeded())
+            warn(id, QStringLiteral("The job's files could not be copied back from %1:%2, "
+                                    "they stay there: %3")
+                         .arg(it->access.sshDestination().host, it->folderThere,
+                              copyProblem(copy, result)));
+        if (then)
+            then();
+    });
+}
+
+void SlurmBackend::gatherEnding(const JobId &id)
+{
+    jobs[id].accountingTries = 0;
+    askAccounting(id);
+}
+
+void SlurmBackend::askAccounting(const JobId &id)
+{
+    const Job &job = jobs[id];
+    const Command command =
+        job.access.slurmCommand(QStringLiteral("sacct"), sacctArguments(job.ref));
+    run(command, timing.commandTimeout, [this, id, command](const CommandResult &result) {
+        const auto it = jobs.find(id);
+        if (it == jobs.end())
+            return;
+        const auto problem = it->access.reachProblem(command, result);
+        AccountingReply reply;
+        if (problem) {
+            reply.kind = AccountingReply::Unavailable;
+            reply.error = *problem;
+        } else {
+            reply = readSacctReply(result);
+        }
+        if (reply.kind == AccountingReply::NotYet &&
+            ++it->accountingTries < timing.accountingTries) {
+            QTimer::singleShot(timing.accountingRetry, this, [this, id] {
+                if (jobs.contains(id))
+                    askAccounting(id);
+            });
+            return;
+        }
+        conclude(id, reply.kind == AccountingReply::Ended ? std::optional(reply) : std::nullopt);
+    });
+}
+
+void SlurmBackend::conclude(const JobId &id, std::optional<AccountingReply> record)
+{
+    auto finish = [this, id, record] {
+        const auto it = jobs.find(id);
+        if (it == jobs.end())
+            return;
+        SlurmEnding ending;
+        if (record) {
+            ending = {record->state, record->detail, record->exitStatus, record->signal};
+        } else {
+            // No accounting: squeue's last word where it saw the end, and the status
+            // the job's script wrote.
+            if (isSlurmEndState(it->lastSeen.state)) {
+                ending.state = it->lastSeen.state;
+                if (it->lastSeen.reason != QLatin1String("None"))
+                    ending.detail = it->lastSeen.reason;
+            }
+            ending.exitStatus = readExitStatusFile(it->request.jobFolder).value_or(-1);
+        }
+        const JobOutcome outcome = outcomeForSlurmEnding(ending, it->stopRequested);
+        jobs.erase(it);
+        emit ended(id, outcome);
+    };
+    if (jobs[id].copies)
+        fetch(id, finish);
+    else
+        finish();
+}
+
+void SlurmBackend::failToStart(const JobId &id, const QString &reason)
+{
+    jobs.remove(id);
+    // Told from the event loop, also when start() finds the trouble itself.
+    QMetaObject::invokeMethod(
+        this, [this, id, reason] { emit ended(id, JobOutcome::couldNotStart(reason)); },
+        Qt::QueuedConnection);
+}

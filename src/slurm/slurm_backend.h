@@ -1,0 +1,99 @@
+// Jobs as Slurm batch jobs, behind the job backend interface. The backend is a thin
+// coordinator: it writes job.sh, copies the folder over when the cluster is reached by
+// SSH, submits, follows every job with one squeue per poll, takes the ending from
+// sacct where accounting runs and from the job's own files where it does not, and
+// stops with scancel, confirmed by the job's state. The Slurm knowledge itself (the
+// commands, their answers, the states) lives in pure functions beside it. Every
+// command runs without blocking, with a time-out.
+#pragma once
+
+#include "cluster_access.h"
+#include "command.h"
+#include "jobs/job_backend.h"
+#include "slurm_replies.h"
+#include "slurm_settings.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+class SlurmBackend : public JobBackend
+{
+    Q_OBJECT
+  public:
+    struct Timing
+    {
+        std::chrono::milliseconds pollInterval{3000};
+        // squeue waits about 18 s for a controller that does not answer, sbatch 9 s.
+        std::chrono::milliseconds commandTimeout{30000};
+        std::chrono::milliseconds copyTimeout{600000};
+        // Accounting completes its record of an ended job about 2 s after the end.
+        std::chrono::milliseconds accountingRetry{1000};
+        int accountingTries = 8;
+    };
+
+    explicit SlurmBackend(const SlurmSettings &settings, QObject *parent = nullptr);
+
+    // For jobs started from now on; jobs already submitted keep their way there.
+    void setSettings(const SlurmSettings &settings);
+    // Options every ssh gets before the destination (tests: their own configuration).
+    void setSshOptions(const QStringList &options);
+    void setTiming(const Timing &timing);
+
+    QString name() const override { return QStringLiteral("slurm"); }
+    void start(const JobRequest &request) override;
+    StopResult stop(const JobId &id) override;
+
+    // Follows a job an earlier run of the program submitted, by what started() gave
+    // then. Its state follows from the next poll, its ending as for any job.
+    void attach(const JobRequest &request, const JobProcess &process);
+
+    // The squeue runs so far: one per poll and way of reaching the cluster.
+    int queuePolls() const { return polls; }
+
+  private:
+    struct Job
+    {
+        JobRequest request;
+        ClusterAccess access;
+        QString folderThere; // the job folder as the cluster sees it
+        bool copies = false; // the files go there and back with rsync
+        SlurmJobRef ref;     // empty id while sbatch has not answered
+        JobState state = JobState::Preparing;
+        QueueEntry lastSeen; // squeue's last word on the job
+        bool stopRequested = false;
+        bool ending = false; // over; its ending is being gathered
+        JobState stateBeforeStop = JobState::Queued;
+        bool fetching = false;            // an rsync back is under way
+        std::function<void()> afterFetch; // the last copy back, once the one under way is done
+        int accountingTries = 0;
+        bool unanswered = false; // the last poll got no answer from the cluster
+        QString warning;         // the trouble last told, so it is told once
+    };
+
+    ClusterAccess accessFor(const SlurmSettings &settings) const;
+    void run(const Command &command, std::chrono::milliseconds timeout,
+             std::function<void(const CommandResult &)> done);
+    void submit(const JobId &id);
+    void cancel(const JobId &id);
+    void poll();
+    void takeQueueReply(const QList<JobId> &polled, const QueueReply &reply);
+    void setState(const JobId &id, JobState state);
+    void warn(const JobId &id, const QString &line);
+    void fetch(const JobId &id, std::function<void()> then);
+    void gatherEnding(const JobId &id);
+    void askAccounting(const JobId &id);
+    void conclude(const JobId &id, std::optional<AccountingReply> record);
+    void failToStart(const JobId &id, const QString &reason);
+
+    SlurmSettings settings;
+    QStringList sshOptions;
+    Timing timing;
+    QHash<JobId, Job> jobs;
+    QTimer pollTimer;
+    QSet<QString> pollsUnderWay; // by way of reaching the cluster and cluster name
+    int polls = 0;
+};

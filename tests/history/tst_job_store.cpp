@@ -1,0 +1,430 @@
+// The job history's store over real SQLite files in a temporary folder: the schema
+// and its migrations, records written and read back whole, two programs writing at
+// once, files that are no database, a folder that cannot be written, a full disk.
+
+#include "history/job_record_json.h"
+#include "history/job_store.h"
+#include "support/permission_checks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+JobRecord sampleRecord(const QString &name)
+{
+    JobRecord record;
+    JobRequest &request = record.request;
+    request.id = JobId::create();
+    request.jobName = name;
+    request.jobFolder = QStringLiteral("/data/mol/") + name;
+    request.structurePath = QStringLiteral("/data/mol/water.xyz");
+    request.finalCommand = QStringLiteral(" --gfn 2 water.xyz --opt > ") + name + ".out";
+    request.controlInput = QStringLiteral("$opt\n    engine=lbfgs\n$end\n");
+    request.xtbFolder = QStringLiteral("/usr/bin");
+    request.settings.task = Task::Optimization;
+    request.settings.optimizer = Optimizer::LAncopt;
+    request.settings.jobName = name;
+    record.backend = QStringLiteral("local");
+    record.state = JobState::Running;
+    record.created = QDateTime::fromMSecsSinceEpoch(1765700000123, Qt::UTC);
+    record.started = record.created.addMSecs(250);
+    record.process.pid = 4242;
+    record.process.startTime = 987654321;
+    return record;
+}
+
+JobRecord endedRecord(const QString &name)
+{
+    JobRecord record = sampleRecord(name);
+    record.state = JobState::Ended;
+    record.ended = record.started.addSecs(12);
+    record.outcome = JobOutcome{JobOutcome::NotConverged, 0, 0,
+                                QStringLiteral("optimization did not converge in 3 cycles")};
+    record.summary = name + QStringLiteral(": optimization did not converge in 3 cycles");
+    record.figures.energy = -11.388123456789;
+    record.figures.gap = 12.5;
+    record.figures.cycles = 3;
+    record.figures.converged = false;
+    return record;
+}
+
+// Equal as the history keeps them: every field of the record.
+bool sameRecord(const JobRecord &a, const JobRecord &b)
+{
+    return jobRecordToJson(a) == jobRecordToJson(b);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestJobStore : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void newFileHasTheCurrentSchema();
+    void firstVersionIsMigratedWithItsRows();
+    void recordsReadBackWhole_data();
+    void recordsReadBackWhole();
+    void stateChangesReplaceTheRow();
+    void unfinishedJobsAreTheOnesNotEnded();
+    void jobFolderRecordReadsBack();
+    void twoProgramsWritingAtOnceLoseNoRow();
+    void fileThatIsNoDatabaseIsMovedAside_data();
+    void fileThatIsNoDatabaseIsMovedAside();
+    void readOnlyFolderTurnsTheHistoryOff();
+    void fullDiskLeavesNoHalfWrittenRow();
+
+  private:
+    QString path() const { return folder->filePath(QStringLiteral("data/jobs.sqlite")); }
+    std::unique_ptr<QTemporaryDir> folder;
+};
+
+void TestJobStore::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+}
+
+void TestJobStore::cleanup()
+{
+    ::chmod(QFile::encodeName(folder->filePath(QStringLiteral("data"))).constData(), 0755);
+    folder.reset();
+}
+
+void TestJobStore::newFileHasTheCurrentSchema()
+{
+    JobStore::Opened opened = JobStore::open(path());
+    QVERIFY2(opened.store, qPrintable(opened.problem));
+    QCOMPARE(opened.problem, QString());
+    QCOMPARE(opened.store->schemaVersion(), JobStore::currentVersion);
+    QCOMPARE(opened.store->count(), 0);
+    QVERIFY(QFileInfo::exists(path()));
+    opened.store.reset();
+    // Opened again, it is as it was.
+    opened = JobStore::open(path());
+    QCOMPARE(opened.store->schemaVersion(), JobStore::currentVersion);
+}
+
+// A file of the first version, with a row written by it, is brought to the current
+// version; the row keeps what it had, and what the first version did not know is empty.
+void TestJobStore::firstVersionIsMigratedWithItsRows()
+{
+    {
+        JobStore::Opened first = JobStore::open(path(), 1);
+        QVERIFY(first.store);
+        QCOMPARE(first.store->schemaVersion(), 1);
+    }
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "v1");
+        database.setDatabaseName(path());
+        QVERIFY(database.open());
+        QSqlQuery insert(database);
+        QVERIFY(insert.exec(
+            "INSERT INTO jobs (id, name, backend, job_folder, structure_path, final_command,"
+            " control_input, xtb_folder, settings, task, method, state, outcome, exit_status,"
+            " created, ended, pid, pid_start_time)"
+            " VALUES ('an-old-id', 'old_job', 'local', '/data/mol/old_job', '/data/mol/water.xyz',"
+            " ' --gfn 1 water.xyz > old_job.out', '', '/usr/bin',"
+            " '{\"method\":\"GFN1-xTB\",\"task\":\"Single Point Energy calculations\"}',"
+            " 'Single Point Energy calculations', 'GFN1-xTB', 'ended', 'completed', 0,"
+            " 1765700000000, 1765700005000, 17, 99)"));
+        database.close();
+    }
+    QSqlDatabase::removeDatabase("v1");
+
+    JobStore::Opened opened = JobStore::open(path());
+    QVERIFY2(opened.store, qPrintable(opened.problem));
+    QCOMPARE(opened.store->schemaVersion(), JobStore::currentVersion);
+    const std::optional<JobRecord> old = opened.store->find(JobId::fromText("an-old-id"));
+    QVERIFY(old);
+    QCOMPARE(old->request.jobName, QStringLiteral("old_job"));
+    QCOMPARE(old->request.settings.method, Method::Gfn1);
+    QCOMPARE(old->outcome->kind, JobOutcome::Completed);
+    QCOMPARE(old->ended, QDateTime::fromMSecsSinceEpoch(1765700005000, Qt::UTC));
+    QCOMPARE(old->summary, QString());
+    QVERIFY(!old->figures.energy);
+    // The new columns take what is written now.
+    JobRecord updated = *old;
+    updated.figures.energy = -5.07;
+    updated.summary = QStringLiteral("old_job: single point, E = -5.070000 Eh");
+    QCOMPARE(opened.store->save(updated), std::nullopt);
+    QVERIFY(sameRecord(*opened.store->find(updated.request.id), updated));
+}
+
+void TestJobStore::recordsReadBackWhole_data()
+{
+    QTest::addColumn<JobRecord>("record");
+    QTest::newRow("running local job") << sampleRecord(QStringLiteral("job_1"));
+    QTest::newRow("ended, not converged, with figures") << endedRecord(QStringLiteral("opt"));
+
+    JobRecord odd = endedRecord(QStringLiteral("it's \"odd\"\n$(touch pwned) ∆"));
+    odd.request.controlInput = QStringLiteral("$md\n    time=10 \n$end");
+    odd.request.settings.solvent = QStringLiteral("CH2Cl2");
+    odd.request.settings.useSolvent = true;
+    odd.request.settings.cpus = QStringLiteral(" 4 ");
+    odd.outcome =
+        JobOutcome{JobOutcome::XtbError, 1, 0, QStringLiteral("solvent: 'x' is not parametrized")};
+    QTest::newRow("quotes, a line break, a command and non-ASCII in texts") << odd;
+
+    JobRecord cluster = sampleRecord(QStringLiteral("on_the_cluster"));
+    cluster.backend = QStringLiteral("slurm");
+    cluster.state = JobState::Queued;
+    cluster.started = QDateTime();
+    cluster.process = JobProcess{};
+    cluster.process.schedulerJobId = QStringLiteral("1234");
+    QTest::newRow("queued Slurm job") << cluster;
+
+    JobRecord killed = endedRecord(QStringLiteral("crash"));
+    killed.outcome = JobOutcome{JobOutcome::KilledBySignal, 134, 6, {}};
+    killed.figures = ResultFigures{};
+    QTest::newRow("killed by a signal, no figures") << killed;
+}
+
+void TestJobStore::recordsReadBackWhole()
+{
+    QFETCH(JobRecord, record);
+    JobStore::Opened opened = JobStore::open(path());
+    QCOMPARE(opened.store->save(record), std::nullopt);
+    const std::optional<JobRecord> read = opened.store->find(record.request.id);
+    QVERIFY(read);
+    QCOMPARE(QJsonDocument(jobRecordToJson(*read)).toJson(),
+             QJsonDocument(jobRecordToJson(record)).toJson());
+}
+
+// Each change of state writes the whole row anew; the row is one row all along.
+void TestJobStore::stateChangesReplaceTheRow()
+{
+    JobStore::Opened opened = JobStore::open(path());
+    JobRecord record = sampleRecord(QStringLiteral("job_1"));
+    record.state = JobState::Preparing;
+    record.started = QDateTime();
+    record.process = JobProcess{};
+    for (const JobState state : {JobState::Preparing, JobState::Running, JobState::Stopping}) {
+        record.state = state;
+        if (state == JobState::Running) {
+            record.started = record.created.addSecs(1);
+            record.process.pid = 77;
+            record.process.startTime = 1234;
+        }
+        QCOMPARE(opened.store->save(record), std::nullopt);
+        QCOMPARE(opened.store->count(), 1);
+        QVERIFY(sameRecord(*opened.store->find(record.request.id), record));
+    }
+    JobRecord ended = record;
+    ended.state = JobState::Ended;
+    ended.outcome = JobOutcome::stoppedByUser();
+    ended.ended = record.started.addSecs(3);
+    ended.summary = QStringLiteral("job_1: stopped by the user");
+    QCOMPARE(opened.store->save(ended), std::nullopt);
+    QCOMPARE(opened.store->count(), 1);
+    QVERIFY(sameRecord(*opened.store->find(record.request.id), ended));
+    QCOMPARE(opened.store->remove(record.request.id), std::nullopt);
+    QCOMPARE(opened.store->count(), 0);
+}
+
+void TestJobStore::unfinishedJobsAreTheOnesNotEnded()
+{
+    JobStore::Opened opened = JobStore::open(path());
+    JobRecord running = sampleRecord(QStringLiteral("running"));
+    JobRecord queued = sampleRecord(QStringLiteral("queued"));
+    queued.state = JobState::Queued;
+    queued.created = running.created.addSecs(1);
+    JobRecord ended = endedRecord(QStringLiteral("ended"));
+    for (const JobRecord &record : {running, queued, ended})
+        QCOMPARE(opened.store->save(record), std::nullopt);
+    QStringList names;
+    for (const JobRecord &record : opened.store->unfinished())
+        names << record.request.jobName;
+    QCOMPARE(names, (QStringList{"running", "queued"}));
+}
+
+// tovalin-job.json holds the same record: a folder copied elsewhere still says what
+// it is.
+void TestJobStore::jobFolderRecordReadsBack()
+{
+    JobRecord record = endedRecord(QStringLiteral("job_1"));
+    record.request.jobFolder = folder->filePath(QStringLiteral("job_1"));
+    QVERIFY(QDir().mkpath(record.request.jobFolder));
+    QCOMPARE(writeJobRecordFile(record), std::nullopt);
+    const QString file = record.request.jobFolder + QStringLiteral("/tovalin-job.json");
+    std::variant<JobRecord, QString> read = readJobRecordFile(file);
+    QVERIFY(std::holds_alternative<JobRecord>(read));
+    QVERIFY(sameRecord(std::get<JobRecord>(read), record));
+
+    QFile broken(file);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"format\": \"something else\"}");
+    broken.close();
+    read = readJobRecordFile(file);
+    QCOMPARE(std::get<QString>(read), file + QStringLiteral(": not a Tovalin job record"));
+}
+
+// Two copies of this test program write 150 rows each into one file at the same time.
+void TestJobStore::twoProgramsWritingAtOnceLoseNoRow()
+{
+    QVERIFY(JobStore::open(path()).store);
+    QList<QProcess *> writers;
+    for (const char *prefix : {"a", "b"}) {
+        auto *writer = new QProcess(this);
+        writer->setProcessChannelMode(QProcess::ForwardedChannels);
+        writer->start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--write-rows"), path(), QLatin1String(prefix), QStringLiteral("150")});
+        writers << writer;
+    }
+    for (QProcess *writer : writers) {
+        QVERIFY(writer->waitForFinished(120000));
+        QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer->exitCode(), 0);
+    }
+    JobStore::Opened opened = JobStore::open(path());
+    QCOMPARE(opened.store->count(), 300);
+}
+
+void TestJobStore::fileThatIsNoDatabaseIsMovedAside_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("truncated") << "truncated";
+    QTest::newRow("random bytes") << "random";
+    QTest::newRow("unreadable") << "unreadable";
+    QTest::newRow("a folder") << "folder";
+}
+
+// The broken file is kept, moved aside under a time-stamped name; a new history starts
+// and works; one line says so.
+void TestJobStore::fileThatIsNoDatabaseIsMovedAside()
+{
+    QFETCH(QString, damage);
+    {
+        JobStore::Opened opened = JobStore::open(path());
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(opened.store->save(endedRecord(QStringLiteral("job_%1").arg(i))),
+                     std::nullopt);
+    }
+    QByteArray before;
+    if (damage == QLatin1String("truncated")) {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 8192);
+        QVERIFY(file.resize(file.size() / 2));
+    } else if (damage == QLatin1String("random")) {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray noise(64 * 1024, '\0');
+        for (char &byte : noise)
+            byte = char(QRandomGenerator::global()->bounded(256));
+        file.write(noise);
+    } else if (damage == QLatin1String("unreadable")) {
+        QVERIFY(::chmod(QFile::encodeName(path()).constData(), 0) == 0);
+    } else {
+        QFile::remove(path());
+        QVERIFY(QDir().mkpath(path()));
+    }
+    if (damage != QLatin1String("folder"))
+        before = readAll(path());
+
+    JobStore::Opened opened;
+    {
+        const PermissionChecks asAnyUser;
+        opened = JobStore::open(path());
+    }
+    QVERIFY2(opened.store, qPrintable(opened.problem));
+    QVERIFY2(opened.problem.startsWith(
+                 QStringLiteral("The job history %1 could not be read (").arg(path())),
+             qPrintable(opened.problem));
+    QVERIFY(opened.problem.contains(QStringLiteral(" a new one was started")));
+    QCOMPARE(opened.problem.count(QLatin1Char('\n')), 0);
+    const QStringList aside = QDir(QFileInfo(path()).path())
+                                  .entryList({QStringLiteral("jobs.sqlite.broken-*")},
+                                             QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(opened.problem.contains(aside.first()));
+    if (damage != QLatin1String("folder"))
+        QCOMPARE(readAll(QFileInfo(path()).path() + '/' + aside.first()), before);
+    QCOMPARE(opened.store->count(), 0);
+    QCOMPARE(opened.store->save(sampleRecord(QStringLiteral("after"))), std::nullopt);
+    QCOMPARE(opened.store->count(), 1);
+}
+
+// Neither a history nor a line per job: one line, and the program goes on without it.
+void TestJobStore::readOnlyFolderTurnsTheHistoryOff()
+{
+    const QString data = QFileInfo(path()).path();
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(::chmod(QFile::encodeName(data).constData(), 0555) == 0);
+    JobStore::Opened opened;
+    {
+        const PermissionChecks asAnyUser;
+        opened = JobStore::open(path());
+    }
+    QVERIFY(!opened.store);
+    QVERIFY2(opened.problem.startsWith(QStringLiteral("The job history is off for this run: ")),
+             qPrintable(opened.problem));
+    QCOMPARE(opened.problem.count(QLatin1Char('\n')), 0);
+    QVERIFY(QDir(data).isEmpty());
+}
+
+// The file may not grow: a write that needs room fails whole, and the rows read as
+// they were before it.
+void TestJobStore::fullDiskLeavesNoHalfWrittenRow()
+{
+    JobStore::Opened opened = JobStore::open(path());
+    JobRecord record = sampleRecord(QStringLiteral("job_1"));
+    QCOMPARE(opened.store->save(record), std::nullopt);
+    const int rows = opened.store->count();
+    opened.store->stopGrowing();
+    JobRecord big = endedRecord(QStringLiteral("too_big"));
+    big.request.controlInput = QString(2 * 1024 * 1024, QLatin1Char('x'));
+    const std::optional<QString> error = opened.store->save(big);
+    QVERIFY(error);
+    QVERIFY2(error->contains(QStringLiteral("full")), qPrintable(*error));
+    QCOMPARE(opened.store->count(), rows);
+    QVERIFY(!opened.store->find(big.request.id));
+    QVERIFY(sameRecord(*opened.store->find(record.request.id), record));
+}
+
+// A second program writing rows: test --write-rows <file> <prefix> <count>.
+int writeRows(const QString &file, const QString &prefix, int count)
+{
+    JobStore::Opened opened = JobStore::open(file);
+    if (!opened.store)
+        return 2;
+    for (int i = 0; i < count; ++i) {
+        JobRecord record = sampleRecord(prefix + QString::number(i));
+        if (const auto error = opened.store->save(record)) {
+            qWarning("%s", qPrintable(*error));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--write-rows") == 0)
+        return writeRows(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                         atoi(argv[4]));
+    TestJobStore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_job_store.moc"

@@ -1,0 +1,227 @@
+// What the Slurm tests share: job folders prepared the way RUN JOB prepares them;
+// stand-ins for xtb; the local test cluster (is it
+// up, does it keep accounting); a record of what a backend signalled; and the
+// processes working in a folder.
+#pragma once
+
+#include "common/paths.h"
+#include "common/shell_word.h"
+#include "jobs/job_backend.h"
+#include "jobs/job_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace slurmtest {
+
+inline QString dataFile(const QString &name)
+{
+    return QDir(qEnvironmentVariable("TOVALIN_TEST_DATA")).filePath(name);
+}
+
+inline bool writeFile(const QString &path, const QByteArray &text,
+                      QFile::Permissions permissions = {})
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        return false;
+    file.close();
+    return !permissions || file.setPermissions(permissions);
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A program named xtb in the folder, running the shell text given.
+inline bool writeStandInXtb(const QString &folder, const QByteArray &body)
+{
+    return QDir().mkpath(folder) &&
+           writeFile(paths::join(folder, QStringLiteral("xtb")), "#!/bin/bash\n" + body,
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+// What a job has xtb do: the arguments between the structure and the report's
+// redirection, and the control input xtb reads from input.inp, written as the
+// window's builders write them.
+struct XtbRun
+{
+    QString arguments;
+    QString controlInput;
+};
+inline XtbRun singlePoint()
+{
+    return {};
+}
+inline XtbRun optimization()
+{
+    return {QStringLiteral("--opt "), {}};
+}
+inline XtbRun moleculeDynamics(const QString &picoseconds)
+{
+    return {QStringLiteral("--input input.inp --md "),
+            QStringLiteral("$md\n    time=%1\n$end\n").arg(picoseconds)};
+}
+
+// The request RUN JOB makes for water.xyz (copied into structureFolder under the
+// structure name) with the final command " --gfn 2 <structure> <arguments>> <job
+// name>.out", and the job folder made as RUN JOB makes it: the structure copied in and
+// input.inp written.
+inline JobRequest prepareJob(const QString &structureFolder, const QString &jobName,
+                             const XtbRun &run = {},
+                             const QString &xtbFolder = QStringLiteral("/usr/bin"),
+                             const QString &structureName = QStringLiteral("water.xyz"))
+{
+    JobRequest request;
+    request.id = JobId::create();
+    request.jobName = jobName;
+    request.structurePath = paths::join(structureFolder, structureName);
+    request.jobFolder = jobFolderFor(request.structurePath, jobName);
+    request.controlInput = run.controlInput;
+    request.finalCommand = QStringLiteral(" --gfn 2 ") + shellWord(structureName) +
+                           QLatin1Char(' ') + run.arguments + QStringLiteral("> ") +
+                           shellWord(jobName + QStringLiteral(".out"));
+    request.xtbFolder = xtbFolder;
+    request.settings.jobName = jobName;
+    request.settings.selectedStructure = structureName;
+    const QString structureCopy = paths::join(request.jobFolder, structureName);
+    QFile::remove(request.structurePath);
+    QFile::remove(structureCopy);
+    // A test without its folder would only fail later, and for a reason hard to see.
+    if (!QDir().mkpath(request.jobFolder) ||
+        !QFile::copy(dataFile(QStringLiteral("water.xyz")), request.structurePath) ||
+        !QFile::copy(request.structurePath, structureCopy) ||
+        !writeFile(paths::join(request.jobFolder, QStringLiteral("input.inp")),
+                   request.controlInput.toLocal8Bit()))
+        qFatal("could not prepare the job folder %s (is TOVALIN_TEST_DATA set? ctest sets it)",
+               qPrintable(request.jobFolder));
+    return request;
+}
+
+// A command run to its end, for the tests' own looks at the cluster.
+struct Finished
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+inline Finished runToEnd(const QString &program, const QStringList &arguments,
+                         int timeoutMs = 60000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, {}, QStringLiteral("no answer")};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// Why the Slurm tests cannot run here, or nothing when the local cluster answers.
+inline QString clusterMissing()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("the local Slurm cluster runs as root; run as root (./test.sh "
+                              "starts it with scripts/slurm-local.sh up)");
+    if (qEnvironmentVariableIsEmpty("SLURM_CONF"))
+        return QStringLiteral("SLURM_CONF is not set: start the cluster with "
+                              "scripts/slurm-local.sh up and pass what "
+                              "scripts/slurm-local.sh env prints");
+    const Finished ping = runToEnd(QStringLiteral("scontrol"), {QStringLiteral("ping")}, 30000);
+    if (!ping.out.contains(QLatin1String("is UP")))
+        return QStringLiteral("the Slurm controller of SLURM_CONF does not answer: ") +
+               ping.out.trimmed() + ping.err.trimmed();
+    return {};
+}
+
+#define SKIP_WITHOUT_CLUSTER()                                                                     \
+    do {                                                                                           \
+        const QString missing = slurmtest::clusterMissing();                                       \
+        if (!missing.isEmpty())                                                                    \
+            QSKIP(qPrintable(missing));                                                            \
+    } while (false)
+
+// Whether the cluster keeps accounting (sacct works): the harness runs the Slurm
+// tests once each way.
+inline bool accountingOn()
+{
+    return runToEnd(QStringLiteral("scontrol"), {QStringLiteral("show"), QStringLiteral("config")})
+        .out.contains(QLatin1String("accounting_storage/slurmdbd"));
+}
+
+// The processes working in the folder (their current directory), this one left out.
+inline QList<pid_t> processesIn(const QString &folder)
+{
+    QList<pid_t> found;
+    const QString wanted = QDir(folder).canonicalPath();
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isNumber = false;
+        const pid_t pid = name.toInt(&isNumber);
+        if (isNumber && pid != ::getpid() &&
+            QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid)) == wanted)
+            found << pid;
+    }
+    return found;
+}
+
+inline QByteArray commandLineOf(pid_t pid)
+{
+    QByteArray line = readFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return line.replace('\0', ' ').trimmed();
+}
+
+// Everything a backend signals, in order.
+class BackendRecord : public QObject
+{
+  public:
+    explicit BackendRecord(JobBackend &backend)
+    {
+        connect(&backend, &JobBackend::started, this,
+                [this](const JobId &id, const JobProcess &process) { started[id] = process; });
+        connect(&backend, &JobBackend::stateChanged, this,
+                [this](const JobId &id, JobState state) { states[id] << state; });
+        connect(&backend, &JobBackend::ended, this,
+                [this](const JobId &id, const JobOutcome &outcome) { outcomes[id] = outcome; });
+        connect(&backend, &JobBackend::warning, this,
+                [this](const JobId &id, const QString &line) { warnings[id] << line; });
+    }
+
+    bool waitForEnd(const JobId &id, int timeoutMs)
+    {
+        return QTest::qWaitFor([&] { return outcomes.contains(id); }, timeoutMs);
+    }
+    bool waitForState(const JobId &id, JobState state, int timeoutMs)
+    {
+        return QTest::qWaitFor([&] { return !states[id].isEmpty() && states[id].last() == state; },
+                               timeoutMs);
+    }
+    QStringList stateNames(const JobId &id) const
+    {
+        QStringList names;
+        for (JobState state : states.value(id))
+            names << jobStateName(state);
+        return names;
+    }
+
+    QHash<JobId, JobProcess> started;
+    QHash<JobId, QList<JobState>> states;
+    QHash<JobId, JobOutcome> outcomes;
+    QHash<JobId, QStringList> warnings;
+};
+
+inline QString described(const JobOutcome &outcome)
+{
+    return outcomeName(outcome.kind) + QStringLiteral(": ") + describeOutcome(outcome);
+}
+
+} // namespace slurmtest

@@ -1,0 +1,275 @@
+// job.sh and its sbatch command: the text a person reads, the CPUs a job asks for,
+// and, run by bash with a stand-in xtb, that names and folders with blanks, quotes,
+// $(...) and back quotes stay names: xtb runs in the job folder and nothing else runs.
+
+#include "slurm/job_script.h"
+#include "slurm_test_support.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace slurmtest;
+
+class TestJobScript : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void scriptReadsAsWritten();
+    void sbatchLinesComeBeforeTheFirstCommand();
+    void cpus_data();
+    void cpus();
+    void sbatchArguments_data();
+    void sbatchArguments();
+    void exitStatusText_data();
+    void exitStatusText();
+    void runsOnlyXtbInTheJobFolder_data();
+    void runsOnlyXtbInTheJobFolder();
+};
+
+void TestJobScript::scriptReadsAsWritten()
+{
+    JobRequest request;
+    request.jobName = QStringLiteral("job_1");
+    request.jobFolder = QStringLiteral("/data/mol/job_1");
+    request.xtbFolder = QStringLiteral("/opt/xtb/bin");
+    request.finalCommand = QStringLiteral(" --gfn 2 water.xyz --opt > job_1.out --parallel 2");
+    request.settings.cpus = QStringLiteral("2");
+    SlurmSettings settings;
+    settings.runOnSlurm = true;
+    settings.partition = QStringLiteral("short");
+    settings.timeLimit = QStringLiteral("2:00:00");
+    settings.memory = QStringLiteral("4G");
+    settings.account = QStringLiteral("chem");
+    settings.qos = QStringLiteral("normal");
+    settings.extraLines = QStringLiteral("#SBATCH --mail-type=END\n#SBATCH --constraint=avx2\n");
+
+    QCOMPARE(
+        jobScript(request, settings, request.jobFolder),
+        QStringLiteral("#!/bin/bash\n"
+                       "# The xtb job job_1, written by Tovalin. To submit it by hand:\n"
+                       "#   sbatch --job-name=job_1 --output=/data/mol/job_1/slurm-%j.out "
+                       "/data/mol/job_1/job.sh\n"
+                       "#SBATCH --partition=short\n"
+                       "#SBATCH --time=2:00:00\n"
+                       "#SBATCH --cpus-per-task=2\n"
+                       "#SBATCH --mem=4G\n"
+                       "#SBATCH --account=chem\n"
+                       "#SBATCH --qos=normal\n"
+                       "#SBATCH --mail-type=END\n"
+                       "#SBATCH --constraint=avx2\n"
+                       "\n"
+                       "# Slurm starts the script in the folder sbatch was run in.\n"
+                       "cd /data/mol/job_1 || exit 1\n"
+                       "rm -f job.exit\n"
+                       "export OMP_NUM_THREADS=2\n"
+                       "export OMP_STACKSIZE=4G\n"
+                       "ulimit -s unlimited\n"
+                       "# xtb writes its report line by line, so that it can be followed while the "
+                       "job runs.\n"
+                       "export GFORTRAN_UNBUFFERED_PRECONNECTED=y\n"
+                       "# xtb's error stream; its last line says how xtb ended.\n"
+                       "exec 2> job_1.err\n"
+                       "/opt/xtb/bin/xtb --gfn 2 water.xyz --opt > job_1.out --parallel 2\n"
+                       "status=$?\n"
+                       "echo \"$status\" > job.exit\n"
+                       "exit \"$status\"\n"));
+
+    // Empty fields are left to the cluster; the cluster's own xtb folder wins.
+    SlurmSettings bare;
+    bare.xtbFolder = QStringLiteral("/cluster/xtb/");
+    request.settings.cpus.clear();
+    const QString script = jobScript(request, bare, QStringLiteral("/scratch/u/1234"));
+    QCOMPARE(script.count(QStringLiteral("#SBATCH")), 1);
+    QVERIFY(script.contains(QStringLiteral("\n#SBATCH --cpus-per-task=1\n\n")));
+    QVERIFY(script.contains(QStringLiteral("\ncd /scratch/u/1234 || exit 1\n")));
+    QVERIFY(script.contains(QStringLiteral("\n/cluster/xtb/xtb --gfn 2 water.xyz")));
+}
+
+// sbatch reads #SBATCH lines only up to the first command.
+void TestJobScript::sbatchLinesComeBeforeTheFirstCommand()
+{
+    JobRequest request;
+    request.jobName = QStringLiteral("two\nlines");
+    request.jobFolder = QStringLiteral("/data/two\nlines");
+    SlurmSettings settings;
+    settings.partition = QStringLiteral("local");
+    settings.extraLines = QStringLiteral("#SBATCH --hold\n\n#SBATCH --comment=last");
+    const QStringList lines = jobScript(request, settings, request.jobFolder).split('\n');
+    int firstCommand = -1;
+    int lastSbatch = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].startsWith(QLatin1String("#SBATCH")))
+            lastSbatch = i;
+        else if (firstCommand < 0 && !lines[i].trimmed().isEmpty() && !lines[i].startsWith('#'))
+            firstCommand = i;
+    }
+    QVERIFY(lastSbatch > 0);
+    QVERIFY2(lastSbatch < firstCommand, qPrintable(lines.join('\n')));
+    QCOMPARE(lines[lastSbatch], QStringLiteral("#SBATCH --comment=last"));
+}
+
+void TestJobScript::cpus_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("numberOfCpus");
+    QTest::addColumn<int>("cpus");
+    QTest::newRow("neither: 1") << ""
+                                << "" << 1;
+    QTest::newRow("the job's Number of CPUs") << ""
+                                              << "4" << 4;
+    QTest::newRow("the setting wins") << "8"
+                                      << "4" << 8;
+    QTest::newRow("Number of CPUs that is no number") << ""
+                                                      << "four" << 1;
+    QTest::newRow("zero CPUs") << ""
+                               << "0" << 1;
+    QTest::newRow("negative setting falls back") << "-2"
+                                                 << "3" << 3;
+}
+
+void TestJobScript::cpus()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, numberOfCpus);
+    QFETCH(int, cpus);
+    SlurmSettings settings;
+    settings.cpusPerTask = setting;
+    SettingsSnapshot snapshot;
+    snapshot.cpus = numberOfCpus;
+    QCOMPARE(cpusPerTask(settings, snapshot), cpus);
+}
+
+void TestJobScript::sbatchArguments_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("plain") << "job_1"
+                           << "/d/job_1"
+                           << QStringList{"--parsable", "--job-name=job_1",
+                                          "--output=/d/job_1/slurm-%j.out", "/d/job_1/job.sh"};
+    QTest::newRow("blanks and quotes stay in one argument")
+        << "my 'job'"
+        << "/d/my 'job'"
+        << QStringList{"--parsable", "--job-name=my 'job'", "--output=/d/my 'job'/slurm-%j.out",
+                       "/d/my 'job'/job.sh"};
+    QTest::newRow("percent in the folder is doubled for sbatch")
+        << "50%x"
+        << "/d/50%x"
+        << QStringList{"--parsable", "--job-name=50%x", "--output=/d/50%%x/slurm-%j.out",
+                       "/d/50%x/job.sh"};
+    QTest::newRow("backslash: doubled, nothing replaced")
+        << "a\\b"
+        << "/d/a\\b%"
+        << QStringList{"--parsable", "--job-name=a\\b", "--output=/d/a\\\\b%/slurm-%j.out",
+                       "/d/a\\b%/job.sh"};
+    QTest::newRow("no name: sbatch names the job after its script")
+        << ""
+        << "/d" << QStringList{"--parsable", "--output=/d/slurm-%j.out", "/d/job.sh"};
+}
+
+void TestJobScript::sbatchArguments()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, arguments);
+    QCOMPARE(::sbatchArguments(name, folder), arguments);
+}
+
+void TestJobScript::exitStatusText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("status"); // -1: none
+    QTest::newRow("zero") << QByteArray("0\n") << 0;
+    QTest::newRow("one") << QByteArray("1\n") << 1;
+    QTest::newRow("signal in the shell's way") << QByteArray("139\n") << 139;
+    QTest::newRow("without line end") << QByteArray("2") << 2;
+    QTest::newRow("empty: not written yet") << QByteArray() << -1;
+    QTest::newRow("not a number") << QByteArray("x\n") << -1;
+    QTest::newRow("out of range") << QByteArray("256\n") << -1;
+}
+
+void TestJobScript::exitStatusText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, status);
+    QCOMPARE(readExitStatusText(text).value_or(-1), status);
+}
+
+void TestJobScript::runsOnlyXtbInTheJobFolder_data()
+{
+    QTest::addColumn<QString>("jobName");
+    QTest::addColumn<QString>("structureName");
+    QTest::addColumn<QString>("folderName");
+    QTest::newRow("blanks") << "my job"
+                            << "my water.xyz"
+                            << "my molecules";
+    QTest::newRow("quotes") << "it's \"the\" job"
+                            << "it's.xyz"
+                            << "say \"hi\"";
+    QTest::newRow("command substitution") << "$(touch pwned)"
+                                          << "$(touch pwned).xyz"
+                                          << "$(touch pwned)";
+    QTest::newRow("back quotes and separators") << "`touch pwned`;touch pwned&&x|y"
+                                                << "`touch pwned`.xyz"
+                                                << "a;b `touch pwned`";
+    QTest::newRow("line break, percent, backslash") << "two\nlines $(touch pwned)"
+                                                    << "50% \\n.xyz"
+                                                    << "back\\slash 100%";
+}
+
+void TestJobScript::runsOnlyXtbInTheJobFolder()
+{
+    QFETCH(QString, jobName);
+    QFETCH(QString, structureName);
+    QFETCH(QString, folderName);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString xtbFolder = root.filePath(QStringLiteral("xtb `touch pwned` $(touch pwned)"));
+    QVERIFY(writeStandInXtb(xtbFolder, "pwd > stand-in.cwd\n"
+                                       "printf '%s\\0' \"$@\" > stand-in.args\n"
+                                       "echo \"threads $OMP_NUM_THREADS\"\n"
+                                       "echo 'xtb says this on its error stream' >&2\n"
+                                       "exit 3\n"));
+    JobRequest request =
+        prepareJob(root.filePath(folderName), jobName, optimization(), xtbFolder, structureName);
+    request.settings.cpus = QStringLiteral("2");
+    QVERIFY(writeFile(paths::join(request.jobFolder, jobScriptName),
+                      jobScript(request, SlurmSettings{}, request.jobFolder).toLocal8Bit()));
+    // A leftover status of an earlier run is not taken for this one.
+    QVERIFY(writeFile(paths::join(request.jobFolder, exitStatusFileName), "0\n"));
+
+    // Slurm starts the script elsewhere: in the folder sbatch ran in.
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QProcess bash;
+    bash.setWorkingDirectory(elsewhere);
+    bash.start(QStringLiteral("/bin/bash"), {paths::join(request.jobFolder, jobScriptName)});
+    QVERIFY(bash.waitForFinished(10000));
+    QCOMPARE(bash.exitCode(), 3);
+
+    const auto inJobFolder = [&](const QString &name) {
+        return readFile(paths::join(request.jobFolder, name));
+    };
+    QCOMPARE(QString::fromLocal8Bit(inJobFolder(QStringLiteral("stand-in.cwd"))).trimmed(),
+             QDir(request.jobFolder).canonicalPath());
+    const QList<QByteArray> arguments = inJobFolder(QStringLiteral("stand-in.args")).split('\0');
+    QVERIFY2(arguments.contains(structureName.toLocal8Bit()),
+             inJobFolder(QStringLiteral("stand-in.args")).replace('\0', '|').constData());
+    QCOMPARE(inJobFolder(jobName + QStringLiteral(".out")), QByteArray("threads 2\n"));
+    QCOMPARE(inJobFolder(errorFileName(jobName)),
+             QByteArray("xtb says this on its error stream\n"));
+    QCOMPARE(inJobFolder(exitStatusFileName), QByteArray("3\n"));
+    QCOMPARE(bash.readAllStandardError(), QByteArray());
+
+    QDirIterator everything(root.path(), QDir::Files | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+    while (everything.hasNext()) {
+        const QString name = QFileInfo(everything.next()).fileName();
+        QVERIFY2(!name.startsWith(QLatin1String("pwned")), qPrintable(everything.filePath()));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestJobScript)
+#include "tst_job_script.moc"

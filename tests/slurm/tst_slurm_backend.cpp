@@ -1,0 +1,330 @@
+// The Slurm backend against the real local cluster, app-less with an event loop: a
+// real xtb optimization from queued to completed, a job xtb fails, a stop, a time
+// limit, an sbatch error, twenty jobs under one poll, a controller that stops
+// answering and comes back, and jobs Slurm has forgotten, finished from their files.
+// The harness runs these once with accounting and once without.
+
+#include "slurm/job_script.h"
+#include "slurm/slurm_backend.h"
+#include "slurm_test_support.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace slurmtest;
+
+Q_DECLARE_METATYPE(JobOutcome::Kind)
+
+namespace {
+
+SlurmBackend::Timing quickTiming()
+{
+    SlurmBackend::Timing timing;
+    timing.pollInterval = std::chrono::milliseconds(500);
+    return timing;
+}
+
+SlurmSettings onCluster()
+{
+    SlurmSettings settings;
+    settings.runOnSlurm = true;
+    return settings;
+}
+
+// Hours of MD for water.
+XtbRun longMd()
+{
+    return moleculeDynamics(QStringLiteral("100000"));
+}
+
+bool xtbRunsIn(const QString &folder)
+{
+    for (pid_t pid : processesIn(folder))
+        if (commandLineOf(pid).contains("xtb"))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestSlurmBackend : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void waterOptimizationCompletes();
+    void xtbFailureEndsFailed();
+    void stopEndsEveryProcess();
+    void timeLimitGivesTimeout();
+    void sbatchErrorIsTheReason();
+    void twentyJobsShareEachPoll();
+    void silentControllerMakesTheStateUnknown();
+    void forgottenJobsEndFromTheirFiles_data();
+    void forgottenJobsEndFromTheirFiles();
+    void cleanupTestCase();
+
+  private:
+    QTemporaryDir root;
+};
+
+void TestSlurmBackend::initTestCase()
+{
+    SKIP_WITHOUT_CLUSTER();
+    QVERIFY(root.isValid());
+    qInfo("accounting: %s", accountingOn() ? "on (sacct)" : "off (squeue and the job's files)");
+}
+
+// Names with quotes and $(...) go to Slurm as arguments and into job.sh as one word.
+void TestSlurmBackend::waterOptimizationCompletes()
+{
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const QString jobName = QStringLiteral("water 'opt' $(touch pwned)");
+    const JobRequest request =
+        prepareJob(root.filePath(QStringLiteral("my molecules")), jobName, optimization());
+
+    backend.start(request);
+    QVERIFY(record.waitForEnd(request.id, 120000));
+    const JobOutcome outcome = record.outcomes[request.id];
+    QVERIFY2(outcome.kind == JobOutcome::Completed, qPrintable(described(outcome)));
+    QCOMPARE(outcome.exitStatus, 0);
+
+    const QString jobId = record.started[request.id].schedulerJobId;
+    QVERIFY2(SlurmJobRef::fromText(jobId), qPrintable(jobId));
+    QCOMPARE(record.started[request.id].location, QString());
+    const QStringList states = record.stateNames(request.id);
+    QVERIFY2(states == QStringList({"queued", "running"}) || states == QStringList({"queued"}),
+             qPrintable(states.join(' ')));
+    QVERIFY(record.warnings.isEmpty());
+
+    const auto inFolder = [&](const QString &name) {
+        return readFile(paths::join(request.jobFolder, name));
+    };
+    QVERIFY(inFolder(jobName + ".out").contains("GEOMETRY OPTIMIZATION CONVERGED"));
+    QVERIFY(inFolder(jobName + ".out").contains("TOTAL ENERGY"));
+    QVERIFY(inFolder(errorFileName(jobName)).contains("normal termination of xtb"));
+    QCOMPARE(inFolder(exitStatusFileName), QByteArray("0\n"));
+    QVERIFY(QFile::exists(paths::join(request.jobFolder, "slurm-" + jobId + ".out")));
+    QVERIFY(!QFile::exists(root.filePath("pwned")));
+    QVERIFY(!QFile::exists(paths::join(request.jobFolder, "pwned")));
+    // Slurm shows the name as it was typed.
+    QCOMPARE(runToEnd("squeue", {"-h", "-t", "all", "-j", jobId, "-o", "%j"}).out.trimmed(),
+             jobName);
+}
+
+// A process-level failure: the exit status; xtb's own reason is read from the report
+// and the error file by the outcome rules that every backend shares.
+void TestSlurmBackend::xtbFailureEndsFailed()
+{
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request =
+        prepareJob(root.filePath("failing"), "bad solvent", {"--alpb notasolvent ", {}});
+
+    backend.start(request);
+    QVERIFY(record.waitForEnd(request.id, 120000));
+    const JobOutcome outcome = record.outcomes[request.id];
+    QVERIFY2(outcome.kind == JobOutcome::Failed, qPrintable(described(outcome)));
+    QCOMPARE(outcome.exitStatus, 1);
+    QVERIFY(!outcome.succeeded());
+    QVERIFY(readFile(paths::join(request.jobFolder, errorFileName(request.jobName)))
+                .contains("abnormal termination of xtb"));
+}
+
+void TestSlurmBackend::stopEndsEveryProcess()
+{
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = prepareJob(root.filePath("stop"), "long md", longMd());
+    backend.start(request);
+    QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return xtbRunsIn(request.jobFolder); }, 30000));
+
+    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
+    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
+    QVERIFY(record.waitForEnd(request.id, 60000));
+    const JobOutcome outcome = record.outcomes[request.id];
+    QVERIFY2(outcome.kind == JobOutcome::StoppedByUser, qPrintable(described(outcome)));
+    QVERIFY(record.stateNames(request.id).contains("stopping"));
+    QVERIFY2(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 5000),
+             qPrintable(QString::number(processesIn(request.jobFolder).size())));
+    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::NotRunning);
+}
+
+// Slurm looks at time limits about every 30 s: this takes up to about 90 s.
+void TestSlurmBackend::timeLimitGivesTimeout()
+{
+    SlurmSettings settings = onCluster();
+    settings.timeLimit = QStringLiteral("1");
+    SlurmBackend backend(settings);
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = prepareJob(root.filePath("timeout"), "one minute", longMd());
+    backend.start(request);
+    QVERIFY(record.waitForEnd(request.id, 180000));
+    const JobOutcome outcome = record.outcomes[request.id];
+    QVERIFY2(outcome.kind == JobOutcome::TimedOut, qPrintable(described(outcome)));
+    QCOMPARE(describeOutcome(outcome), QStringLiteral("timeout: the time limit was reached"));
+    QVERIFY(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 15000));
+}
+
+void TestSlurmBackend::sbatchErrorIsTheReason()
+{
+    SlurmSettings settings = onCluster();
+    settings.partition = QStringLiteral("nosuch");
+    SlurmBackend backend(settings);
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = prepareJob(root.filePath("partition"), "bad partition");
+    backend.start(request);
+    QVERIFY(record.waitForEnd(request.id, 60000));
+    const JobOutcome outcome = record.outcomes[request.id];
+    QCOMPARE(outcome.kind, JobOutcome::CouldNotStart);
+    QCOMPARE(outcome.detail, QStringLiteral("sbatch: invalid partition specified: nosuch; Batch "
+                                            "job submission failed: Invalid partition name "
+                                            "specified"));
+    QVERIFY(!record.started.contains(request.id));
+    // Nothing is lost: the job folder keeps what was written.
+    QVERIFY(readFile(paths::join(request.jobFolder, jobScriptName))
+                .contains("#SBATCH --partition=nosuch"));
+}
+
+// A squeue that writes down its arguments before it answers shows every poll.
+void TestSlurmBackend::twentyJobsShareEachPoll()
+{
+    const QString bin = root.filePath("bin");
+    const QString log = root.filePath("squeue.log");
+    const QString realSqueue = QStandardPaths::findExecutable("squeue");
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(writeFile(bin + "/squeue",
+                      QStringLiteral("#!/bin/bash\necho \"$*\" >> '%1'\nexec '%2' \"$@\"\n")
+                          .arg(log, realSqueue)
+                          .toLocal8Bit(),
+                      QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+    SlurmBackend backend(onCluster());
+    SlurmBackend::Timing timing;
+    timing.pollInterval = std::chrono::milliseconds(1000);
+    backend.setTiming(timing);
+    BackendRecord record(backend);
+    QList<JobRequest> requests;
+    for (int i = 0; i < 20; ++i) {
+        requests << prepareJob(root.filePath("twenty"), QStringLiteral("sp %1").arg(i));
+        backend.start(requests.last());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(QTest::qWaitFor([&] { return record.outcomes.size() == 20; }, 240000));
+    const qint64 elapsed = clock.elapsed();
+    for (const JobRequest &request : requests)
+        QVERIFY2(record.outcomes[request.id].kind == JobOutcome::Completed,
+                 qPrintable(described(record.outcomes[request.id])));
+
+    const QStringList polls = QString::fromLocal8Bit(readFile(log)).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(polls.size(), backend.queuePolls());
+    QVERIFY2(polls.size() <= elapsed / 1000 + 1,
+             qPrintable(QStringLiteral("%1 polls in %2 ms").arg(polls.size()).arg(elapsed)));
+    // Once all are submitted, one squeue names all twenty.
+    QVERIFY2(std::any_of(polls.cbegin(), polls.cend(),
+                         [](const QString &poll) {
+                             return poll.section(" -j ", 1).section(' ', 0, 0).split(',').size() ==
+                                    20;
+                         }),
+             qPrintable(polls.join('\n')));
+}
+
+// The backend's commands read a configuration that names a port where nothing
+// listens, then the real one again: the cluster itself goes on untouched.
+void TestSlurmBackend::silentControllerMakesTheStateUnknown()
+{
+    const QByteArray realConf = qgetenv("SLURM_CONF");
+    const QString conf = root.filePath("slurm.conf");
+    QByteArray answering = readFile(QString::fromLocal8Bit(realConf));
+    // Clients give up on a silent controller after 2 s instead of 18.
+    answering += "\nMessageTimeout=2\n";
+    QByteArray silent = answering;
+    silent.replace("SlurmctldPort=6817", "SlurmctldPort=6999");
+    QVERIFY(silent != answering);
+    QVERIFY(writeFile(conf, answering));
+    qputenv("SLURM_CONF", conf.toLocal8Bit());
+    const auto restoreConf = qScopeGuard([&] { qputenv("SLURM_CONF", realConf); });
+
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = prepareJob(root.filePath("silent"), "silent", longMd());
+    backend.start(request);
+    QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
+
+    QVERIFY(writeFile(conf, silent));
+    QVERIFY(record.waitForState(request.id, JobState::Unknown, 30000));
+    QCOMPARE(record.warnings[request.id].size(), 1);
+    QCOMPARE(record.warnings[request.id].first(),
+             QStringLiteral("The cluster does not answer, so the job's state is unknown: "
+                            "slurm_load_jobs error: Unable to contact slurm controller (connect "
+                            "failure)"));
+    const int polls = backend.queuePolls();
+    QTest::qWait(3000);
+    QVERIFY2(backend.queuePolls() > polls, "polling goes on");
+    QVERIFY(!record.outcomes.contains(request.id));
+    QCOMPARE(record.warnings[request.id].size(), 1); // told once
+
+    QVERIFY(writeFile(conf, answering));
+    QVERIFY(record.waitForState(request.id, JobState::Running, 30000));
+    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
+    QVERIFY(record.waitForEnd(request.id, 60000));
+    QCOMPARE(record.outcomes[request.id].kind, JobOutcome::StoppedByUser);
+}
+
+void TestSlurmBackend::forgottenJobsEndFromTheirFiles_data()
+{
+    QTest::addColumn<QByteArray>("exitFile"); // empty: none
+    QTest::addColumn<JobOutcome::Kind>("kind");
+    QTest::addColumn<int>("exitStatus");
+    QTest::newRow("xtb exited 0") << QByteArray("0\n") << JobOutcome::Completed << 0;
+    QTest::newRow("xtb exited 1") << QByteArray("1\n") << JobOutcome::Failed << 1;
+    QTest::newRow("no exit status") << QByteArray() << JobOutcome::Unknown << -1;
+}
+
+// An id no Slurm job has had: squeue and sacct know nothing of it, as of a job that
+// ended long before the program was started again.
+void TestSlurmBackend::forgottenJobsEndFromTheirFiles()
+{
+    QFETCH(QByteArray, exitFile);
+    QFETCH(JobOutcome::Kind, kind);
+    QFETCH(int, exitStatus);
+    SlurmBackend backend(onCluster());
+    SlurmBackend::Timing timing = quickTiming();
+    timing.accountingRetry = std::chrono::milliseconds(200);
+    timing.accountingTries = 3;
+    backend.setTiming(timing);
+    BackendRecord record(backend);
+    const JobRequest request = prepareJob(root.filePath("forgotten"),
+                                          QStringLiteral("old %1").arg(QTest::currentDataTag()));
+    if (!exitFile.isEmpty())
+        QVERIFY(writeFile(paths::join(request.jobFolder, exitStatusFileName), exitFile));
+    JobProcess process;
+    process.schedulerJobId = QStringLiteral("987654321");
+    backend.attach(request, process);
+    QVERIFY(record.waitForEnd(request.id, 30000));
+    const JobOutcome outcome = record.outcomes[request.id];
+    QVERIFY2(outcome.kind == kind, qPrintable(described(outcome)));
+    QCOMPARE(outcome.exitStatus, exitStatus);
+}
+
+void TestSlurmBackend::cleanupTestCase()
+{
+    // Nothing of the tests stays on the cluster.
+    const Finished left = runToEnd("squeue", {"-h", "-o", "%i %j %T"});
+    QVERIFY2(left.out.trimmed().isEmpty(), qPrintable(left.out));
+}
+
+QTEST_GUILESS_MAIN(TestSlurmBackend)
+#include "tst_slurm_backend.moc"

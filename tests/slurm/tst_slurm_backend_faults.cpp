@@ -1,0 +1,280 @@
+// The Slurm backend where something goes wrong or must be forced, with no cluster:
+// settings that would break the job, sbatch missing, an SSH host nobody answers on,
+// a record without a Slurm id; and, with stand-ins for the Slurm commands, the
+// moments a real cluster gives only by chance: accounting that lags behind the end,
+// a job never seen running, a stop while sbatch is still at work, a refused scancel.
+
+#include "slurm/slurm_backend.h"
+#include "slurm_test_support.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace slurmtest;
+
+namespace {
+
+SlurmSettings onCluster()
+{
+    SlurmSettings settings;
+    settings.runOnSlurm = true;
+    return settings;
+}
+
+SlurmBackend::Timing quickTiming()
+{
+    SlurmBackend::Timing timing;
+    timing.pollInterval = std::chrono::milliseconds(100);
+    timing.accountingRetry = std::chrono::milliseconds(100);
+    return timing;
+}
+
+// Stand-ins for sbatch, squeue, sacct and scancel in a folder put first on PATH. Each
+// answers its calls in turn from a list (the last answer again once the list is
+// used up) and writes its arguments into a log.
+class StandInSlurm
+{
+  public:
+    struct Answer
+    {
+        int exitCode = 0;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    StandInSlurm() : path(qgetenv("PATH"))
+    {
+        QDir().mkpath(dir.filePath("bin"));
+        for (const char *program : {"sbatch", "squeue", "sacct", "scancel"}) {
+            answer(program, {{0, {}, {}}});
+            writeFile(dir.filePath(QStringLiteral("bin/") + program),
+                      QStringLiteral("#!/bin/bash\n"
+                                     "cd '%1' || exit 99\n"
+                                     "echo \"%2 $*\" >> log\n"
+                                     "n=$(( $(cat %2.count 2>/dev/null || echo 0) + 1 ))\n"
+                                     "echo $n > %2.count\n"
+                                     "[ -e %2.$n.exit ] || n=$(cat %2.last)\n"
+                                     "[ -e %2.$n.delay ] && sleep \"$(cat %2.$n.delay)\"\n"
+                                     "cat %2.$n.out; cat %2.$n.err >&2\n"
+                                     "exit \"$(cat %2.$n.exit)\"\n")
+                          .arg(dir.path(), QLatin1String(program))
+                          .toLocal8Bit(),
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", dir.filePath("bin").toLocal8Bit() + ':' + path);
+    }
+    ~StandInSlurm() { qputenv("PATH", path); }
+
+    // The answers to the program's calls, in turn; a delay in seconds before one.
+    void answer(const char *program, const QList<Answer> &answers, double delay = 0)
+    {
+        for (int i = 0; i < answers.size(); ++i) {
+            const QString base = dir.filePath(QStringLiteral("%1.%2").arg(program).arg(i + 1));
+            writeFile(base + ".exit", QByteArray::number(answers[i].exitCode));
+            writeFile(base + ".out", answers[i].out);
+            writeFile(base + ".err", answers[i].err);
+            if (delay > 0)
+                writeFile(base + ".delay", QByteArray::number(delay));
+        }
+        writeFile(dir.filePath(QStringLiteral("%1.last").arg(program)),
+                  QByteArray::number(answers.size()));
+    }
+
+    QStringList calls() const
+    {
+        return QString::fromLocal8Bit(readFile(dir.filePath("log")))
+            .split('\n', Qt::SkipEmptyParts);
+    }
+
+  private:
+    QTemporaryDir dir;
+    QByteArray path;
+};
+
+} // namespace
+
+class TestSlurmBackendFaults : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void settingsProblemIsTheReason();
+    void sbatchMissing();
+    void unreachableHost_data();
+    void unreachableHost();
+    void recordWithoutSlurmId();
+    void stopOfAnUnknownJob();
+    void accountingLagsBehindTheEnd();
+    void stopWhileSbatchIsAtWork();
+    void refusedScancelLeavesTheJobGoing();
+
+  private:
+    JobRequest job(const QString &name);
+    QTemporaryDir root;
+};
+
+void TestSlurmBackendFaults::initTestCase()
+{
+    QVERIFY(root.isValid());
+}
+
+JobRequest TestSlurmBackendFaults::job(const QString &name)
+{
+    return prepareJob(root.filePath("molecules"), name);
+}
+
+void TestSlurmBackendFaults::settingsProblemIsTheReason()
+{
+    SlurmSettings settings = onCluster();
+    settings.extraLines = QStringLiteral("#SBATCH --hold\nrm -rf ~");
+    SlurmBackend backend(settings);
+    BackendRecord record(backend);
+    const JobRequest request = job("bad settings");
+    backend.start(request);
+    QVERIFY(record.outcomes.isEmpty()); // told from the event loop, not inside start()
+    QVERIFY(record.waitForEnd(request.id, 5000));
+    QCOMPARE(record.outcomes[request.id],
+             JobOutcome::couldNotStart("Extra #SBATCH lines: \"rm -rf ~\" is not an #SBATCH line"));
+    QVERIFY(!QFile::exists(paths::join(request.jobFolder, "job.sh")));
+}
+
+void TestSlurmBackendFaults::sbatchMissing()
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", root.filePath("empty").toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    SlurmBackend backend(onCluster());
+    BackendRecord record(backend);
+    const JobRequest request = job("no sbatch");
+    backend.start(request);
+    QVERIFY(record.waitForEnd(request.id, 10000));
+    const JobOutcome outcome = record.outcomes[request.id];
+    QCOMPARE(outcome.kind, JobOutcome::CouldNotStart);
+    QVERIFY2(outcome.detail.startsWith("sbatch could not be started: "),
+             qPrintable(outcome.detail));
+    // Nothing lost: the script is there to submit by hand.
+    QVERIFY(QFile::exists(paths::join(request.jobFolder, "job.sh")));
+}
+
+void TestSlurmBackendFaults::unreachableHost_data()
+{
+    QTest::addColumn<bool>("sharedFilesystem");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("copying the folder there")
+        << false << "could not copy the job folder to 127.0.0.1:/scratch/jobs/";
+    QTest::newRow("submitting on a shared filesystem")
+        << true << "could not reach 127.0.0.1 over SSH: ";
+}
+
+// Port 1 of this computer: nothing listens there, so ssh is refused at once.
+void TestSlurmBackendFaults::unreachableHost()
+{
+    QFETCH(bool, sharedFilesystem);
+    QFETCH(QString, start);
+    SlurmSettings settings = onCluster();
+    settings.overSsh = true;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = 1;
+    settings.remoteFolder = QStringLiteral("/scratch/jobs");
+    settings.sharedFilesystem = sharedFilesystem;
+    SlurmBackend backend(settings);
+    BackendRecord record(backend);
+    const JobRequest request = job("unreachable");
+    backend.start(request);
+    QVERIFY(record.waitForEnd(request.id, 30000));
+    const JobOutcome outcome = record.outcomes[request.id];
+    QCOMPARE(outcome.kind, JobOutcome::CouldNotStart);
+    QVERIFY2(outcome.detail.startsWith(start), qPrintable(outcome.detail));
+    QVERIFY2(outcome.detail.endsWith("ssh: connect to host 127.0.0.1 port 1: Connection refused"),
+             qPrintable(outcome.detail));
+}
+
+void TestSlurmBackendFaults::recordWithoutSlurmId()
+{
+    SlurmBackend backend(onCluster());
+    BackendRecord record(backend);
+    const JobRequest request = job("no id");
+    backend.attach(request, JobProcess{});
+    QVERIFY(record.waitForEnd(request.id, 5000));
+    QCOMPARE(record.outcomes[request.id].kind, JobOutcome::Unknown);
+    QCOMPARE(record.outcomes[request.id].detail, QStringLiteral("\"\" is not a Slurm job id"));
+}
+
+void TestSlurmBackendFaults::stopOfAnUnknownJob()
+{
+    SlurmBackend backend(onCluster());
+    QCOMPARE(backend.stop(JobId::create()), JobBackend::StopResult::NotRunning);
+}
+
+// For a few seconds after the end, sacct still shows the job pending or running; a
+// short job may end before any poll saw it running.
+void TestSlurmBackendFaults::accountingLagsBehindTheEnd()
+{
+    StandInSlurm slurm;
+    slurm.answer("sbatch", {{0, "77\n", {}}});
+    slurm.answer("squeue", {{0, "77|PENDING|None\n", {}}, {0, "77|COMPLETED|None\n", {}}});
+    slurm.answer("sacct", {{0, "", {}},
+                           {0, "PENDING|0:0\n", {}},
+                           {0, "RUNNING|0:0\n", {}},
+                           {0, "COMPLETED|0:0\n", {}}});
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = job("lagging");
+    backend.start(request);
+    QVERIFY(record.waitForEnd(request.id, 10000));
+    QCOMPARE(record.outcomes[request.id].kind, JobOutcome::Completed);
+    QCOMPARE(record.stateNames(request.id), QStringList{"queued"});
+    QCOMPARE(slurm.calls().filter(QRegularExpression("^sacct ")).size(), 4);
+    QCOMPARE(slurm.calls().filter(QRegularExpression("^sacct ")).last(),
+             QStringLiteral("sacct -n -P -X -j 77 -o State,ExitCode"));
+}
+
+// A stop before sbatch has answered cancels the job as soon as it has its id.
+void TestSlurmBackendFaults::stopWhileSbatchIsAtWork()
+{
+    StandInSlurm slurm;
+    slurm.answer("sbatch", {{0, "78\n", {}}}, 1.0);
+    slurm.answer("squeue", {{0, "78|CANCELLED|None\n", {}}});
+    slurm.answer("sacct", {{1, {}, "Slurm accounting storage is disabled\n"}});
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = job("early stop");
+    backend.start(request);
+    QTest::qWait(200);
+    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
+    QVERIFY(record.waitForEnd(request.id, 10000));
+    QCOMPARE(record.outcomes[request.id].kind, JobOutcome::StoppedByUser);
+    QVERIFY(record.started.contains(request.id));
+    QVERIFY(slurm.calls().contains("scancel 78"));
+    QCOMPARE(record.stateNames(request.id), QStringList{"stopping"});
+}
+
+void TestSlurmBackendFaults::refusedScancelLeavesTheJobGoing()
+{
+    StandInSlurm slurm;
+    slurm.answer("sbatch", {{0, "79\n", {}}});
+    slurm.answer("squeue", {{0, "79|RUNNING|None\n", {}}});
+    slurm.answer(
+        "scancel",
+        {{1, {}, "scancel: error: Kill job error on job id 79: Access/permission denied\n"}});
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = job("refused stop");
+    backend.start(request);
+    QVERIFY(record.waitForState(request.id, JobState::Running, 10000));
+    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
+    QVERIFY(QTest::qWaitFor([&] { return !record.warnings[request.id].isEmpty(); }, 10000));
+    QCOMPARE(record.warnings[request.id],
+             QStringList{"The job could not be stopped: scancel: Kill job error on job id 79: "
+                         "Access/permission denied"});
+    QCOMPARE(record.stateNames(request.id),
+             (QStringList{"queued", "running", "stopping", "running"}));
+    QTest::qWait(500);
+    QVERIFY(!record.outcomes.contains(request.id));
+}
+
+QTEST_GUILESS_MAIN(TestSlurmBackendFaults)
+#include "tst_slurm_backend_faults.moc"

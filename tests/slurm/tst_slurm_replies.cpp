@@ -1,0 +1,336 @@
+// The readers of Slurm's answers, from tables of what sbatch, squeue, sacct and
+// scancel (Slurm 22.05) printed on the local test cluster.
+
+#include "slurm/slurm_replies.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(CommandResult::Status)
+
+namespace {
+
+CommandResult exited(int exitCode, const QByteArray &out, const QByteArray &err = {})
+{
+    CommandResult result;
+    result.status = CommandResult::Exited;
+    result.exitCode = exitCode;
+    result.standardOutput = out;
+    result.standardError = err;
+    return result;
+}
+
+CommandResult timedOut()
+{
+    CommandResult result;
+    result.status = CommandResult::TimedOut;
+    result.error = QStringLiteral("gave no answer within 30 s and was stopped");
+    return result;
+}
+
+} // namespace
+
+class TestSlurmReplies : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void jobRef_data();
+    void jobRef();
+    void sbatch_data();
+    void sbatch();
+    void squeueArgumentsNameEveryJob();
+    void squeue_data();
+    void squeue();
+    void sacct_data();
+    void sacct();
+    void scancel_data();
+    void scancel();
+};
+
+void TestSlurmReplies::jobRef_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("cluster");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("plain id") << "42" << true << "42"
+                              << "" << QStringList{};
+    QTest::newRow("id with cluster") << "9;local" << true << "9"
+                                     << "local" << QStringList{"--clusters=local"};
+    QTest::newRow("new line after it") << "7\n"
+                                       << true << "7"
+                                       << "" << QStringList{};
+    QTest::newRow("empty") << "" << false << ""
+                           << "" << QStringList{};
+    QTest::newRow("not a number") << "abc" << false << ""
+                                  << "" << QStringList{};
+    QTest::newRow("array task is not ours") << "12_3" << false << ""
+                                            << "" << QStringList{};
+    QTest::newRow("empty cluster") << "5;" << false << ""
+                                   << "" << QStringList{};
+}
+
+void TestSlurmReplies::jobRef()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    const auto ref = SlurmJobRef::fromText(text);
+    QCOMPARE(ref.has_value(), valid);
+    if (!valid)
+        return;
+    QFETCH(QString, id);
+    QFETCH(QString, cluster);
+    QFETCH(QStringList, options);
+    QCOMPARE(ref->id, id);
+    QCOMPARE(ref->cluster, cluster);
+    QCOMPARE(ref->clusterOptions(), options);
+    QCOMPARE(SlurmJobRef::fromText(ref->toText()), ref);
+}
+
+void TestSlurmReplies::sbatch_data()
+{
+    QTest::addColumn<CommandResult>("result");
+    QTest::addColumn<QString>("jobId");
+    QTest::addColumn<QString>("cluster");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("job id") << exited(0, "1\n") << "1"
+                            << ""
+                            << "";
+    QTest::newRow("job id with cluster") << exited(0, "9;local\n") << "9"
+                                         << "local"
+                                         << "";
+    QTest::newRow("warning beside the id")
+        << exited(0, "12\n", "sbatch: warning: can't honor --ntasks-per-node set to 2\n") << "12"
+        << ""
+        << "";
+    QTest::newRow("partition that does not exist")
+        << exited(1, "",
+                  "sbatch: error: invalid partition specified: nosuch\n"
+                  "sbatch: error: Batch job submission failed: Invalid partition name "
+                  "specified\n")
+        << ""
+        << ""
+        << "sbatch: invalid partition specified: nosuch; Batch job submission failed: Invalid "
+           "partition name specified";
+    QTest::newRow("bad time limit, exit 255")
+        << exited(255, "", "sbatch: error: Invalid --time specification\n") << ""
+        << ""
+        << "sbatch: Invalid --time specification";
+    QTest::newRow("memory the node does not have")
+        << exited(1, "",
+                  "sbatch: error: Memory specification can not be satisfied\n"
+                  "sbatch: error: Batch job submission failed: Requested node configuration is "
+                  "not available\n")
+        << ""
+        << ""
+        << "sbatch: Memory specification can not be satisfied; Batch job submission failed: "
+           "Requested node configuration is not available";
+    QTest::newRow("no controller")
+        << exited(1, "",
+                  "sbatch: error: Batch job submission failed: Unable to contact slurm "
+                  "controller (connect failure)\n")
+        << ""
+        << ""
+        << "sbatch: Batch job submission failed: Unable to contact slurm controller (connect "
+           "failure)";
+    QTest::newRow("script missing")
+        << exited(1, "", "sbatch: error: Unable to open file nofile.sh\n") << ""
+        << ""
+        << "sbatch: Unable to open file nofile.sh";
+    QTest::newRow("not found on the login node")
+        << exited(127, "", "bash: line 1: sbatch: command not found\n") << ""
+        << ""
+        << "bash: line 1: sbatch: command not found";
+    QTest::newRow("failure without words") << exited(1, "") << ""
+                                           << ""
+                                           << "sbatch failed with exit status 1";
+    QTest::newRow("exit 0 without an id") << exited(0, "Submitted batch job 5\n") << ""
+                                          << ""
+                                          << "sbatch gave no job id but \"Submitted batch job 5\"";
+    QTest::newRow("no answer") << timedOut() << ""
+                               << ""
+                               << "sbatch gave no answer within 30 s and was stopped";
+}
+
+void TestSlurmReplies::sbatch()
+{
+    QFETCH(CommandResult, result);
+    QFETCH(QString, jobId);
+    QFETCH(QString, cluster);
+    QFETCH(QString, error);
+    const SubmitReply reply = readSbatchReply(result);
+    QCOMPARE(reply.error, error);
+    QCOMPARE(reply.job.has_value(), !jobId.isEmpty());
+    if (reply.job) {
+        QCOMPARE(reply.job->id, jobId);
+        QCOMPARE(reply.job->cluster, cluster);
+    }
+}
+
+void TestSlurmReplies::squeueArgumentsNameEveryJob()
+{
+    QCOMPARE(squeueArguments({"3", "17"}, {}),
+             (QStringList{"-h", "-t", "all", "-j", "3,17", "-o", "%i|%T|%r"}));
+    QCOMPARE(squeueArguments({"9"}, {"--clusters=local"}),
+             (QStringList{"--clusters=local", "-h", "-t", "all", "-j", "9", "-o", "%i|%T|%r"}));
+}
+
+using Entries = QMap<QString, QString>; // id -> "STATE|reason"
+Q_DECLARE_METATYPE(Entries)
+
+void TestSlurmReplies::squeue_data()
+{
+    QTest::addColumn<CommandResult>("result");
+    QTest::addColumn<Entries>("jobs");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("pending jobs")
+        << exited(0, "1|PENDING|None\n2|PENDING|Priority\n3|PENDING|Priority\n")
+        << Entries{{"1", "PENDING|None"}, {"2", "PENDING|Priority"}, {"3", "PENDING|Priority"}}
+        << "";
+    QTest::newRow("ended jobs with -t all")
+        << exited(0, "3|CANCELLED|None\n1|COMPLETED|None\n2|FAILED|NonZeroExitCode\n"
+                     "4|FAILED|JobLaunchFailure\n8|TIMEOUT|TimeLimit\n11|PENDING|JobHeldUser\n"
+                     "12|RUNNING|None\n13|COMPLETING|None\n")
+        << Entries{{"3", "CANCELLED|None"},         {"1", "COMPLETED|None"},
+                   {"2", "FAILED|NonZeroExitCode"}, {"4", "FAILED|JobLaunchFailure"},
+                   {"8", "TIMEOUT|TimeLimit"},      {"11", "PENDING|JobHeldUser"},
+                   {"12", "RUNNING|None"},          {"13", "COMPLETING|None"}}
+        << "";
+    QTest::newRow("a job gone from a list of several is left out")
+        << exited(0, "1|PENDING|None\n") << Entries{{"1", "PENDING|None"}} << "";
+    QTest::newRow("list of several, all gone") << exited(0, "") << Entries{} << "";
+    QTest::newRow("list of one, gone: exit 1")
+        << exited(1, "", "slurm_load_jobs error: Invalid job id specified\n") << Entries{} << "";
+    QTest::newRow("no controller")
+        << exited(1, "",
+                  "slurm_load_jobs error: Unable to contact slurm controller (connect "
+                  "failure)\n")
+        << Entries{}
+        << "slurm_load_jobs error: Unable to contact slurm controller (connect failure)";
+    QTest::newRow("bad id") << exited(1, "", "squeue: error: Invalid job id: abc\n") << Entries{}
+                            << "squeue: error: Invalid job id: abc";
+    QTest::newRow("failure without words")
+        << exited(2, "") << Entries{} << "squeue failed with exit status 2";
+    QTest::newRow("no answer") << timedOut() << Entries{}
+                               << "squeue gave no answer within 30 s and was stopped";
+    QTest::newRow("lines of another shape are skipped")
+        << exited(0, "CLUSTER: local\n5|RUNNING|None\n|RUNNING|None\n")
+        << Entries{{"5", "RUNNING|None"}} << "";
+}
+
+void TestSlurmReplies::squeue()
+{
+    QFETCH(CommandResult, result);
+    QFETCH(Entries, jobs);
+    QFETCH(QString, error);
+    const QueueReply reply = readSqueueReply(result);
+    QCOMPARE(reply.error, error);
+    Entries read;
+    for (auto it = reply.jobs.cbegin(); it != reply.jobs.cend(); ++it)
+        read.insert(it.key(), it->state + '|' + it->reason);
+    QCOMPARE(read, jobs);
+}
+
+Q_DECLARE_METATYPE(AccountingReply::Kind)
+
+void TestSlurmReplies::sacct_data()
+{
+    QTest::addColumn<CommandResult>("result");
+    QTest::addColumn<AccountingReply::Kind>("kind");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("error");
+
+    const auto ended = AccountingReply::Ended;
+    const auto notYet = AccountingReply::NotYet;
+    const auto unavailable = AccountingReply::Unavailable;
+    QTest::newRow("completed") << exited(0, "COMPLETED|0:0\n") << ended << "COMPLETED"
+                               << "" << 0 << 0 << "";
+    QTest::newRow("xtb failed") << exited(0, "FAILED|1:0\n") << ended << "FAILED"
+                                << "" << 1 << 0 << "";
+    QTest::newRow("script killed by a signal") << exited(0, "FAILED|0:11\n") << ended << "FAILED"
+                                               << "" << 0 << 11 << "";
+    QTest::newRow("could not launch") << exited(0, "FAILED|0:53\n") << ended << "FAILED"
+                                      << "" << 0 << 53 << "";
+    QTest::newRow("cancelled by a user id")
+        << exited(0, "CANCELLED by 0|0:15\n") << ended << "CANCELLED"
+        << "by 0" << 0 << 15 << "";
+    QTest::newRow("timeout") << exited(0, "TIMEOUT|0:0\n") << ended << "TIMEOUT"
+                             << "" << 0 << 0 << "";
+    QTest::newRow("out of memory") << exited(0, "OUT_OF_MEMORY|0:125\n") << ended << "OUT_OF_MEMORY"
+                                   << "" << 0 << 125 << "";
+    QTest::newRow("node failure") << exited(0, "NODE_FAIL|0:0\n") << ended << "NODE_FAIL"
+                                  << "" << 0 << 0 << "";
+    QTest::newRow("not recorded yet") << exited(0, "") << notYet << ""
+                                      << "" << -1 << 0 << "";
+    QTest::newRow("still pending in accounting after the end")
+        << exited(0, "PENDING|0:0\n") << notYet << ""
+        << "" << -1 << 0 << "";
+    QTest::newRow("still running in accounting after the end")
+        << exited(0, "RUNNING|0:0\n") << notYet << ""
+        << "" << -1 << 0 << "";
+    QTest::newRow("exit code missing") << exited(0, "COMPLETED|\n") << notYet << ""
+                                       << "" << -1 << 0 << "";
+    QTest::newRow("state missing") << exited(0, "|0:0\n") << notYet << ""
+                                   << "" << -1 << 0 << "";
+    QTest::newRow("accounting is off")
+        << exited(1, "", "Slurm accounting storage is disabled\n") << unavailable << ""
+        << "" << -1 << 0 << "Slurm accounting storage is disabled";
+    QTest::newRow("bad id") << exited(1, "", "sacct: fatal: Bad job/step specified: abc\n")
+                            << unavailable << ""
+                            << "" << -1 << 0 << "sacct: fatal: Bad job/step specified: abc";
+    QTest::newRow("no answer") << timedOut() << unavailable << ""
+                               << "" << -1 << 0
+                               << "sacct gave no answer within 30 s and was stopped";
+}
+
+void TestSlurmReplies::sacct()
+{
+    QFETCH(CommandResult, result);
+    QFETCH(AccountingReply::Kind, kind);
+    QFETCH(QString, state);
+    QFETCH(QString, detail);
+    QFETCH(int, exitStatus);
+    QFETCH(int, signal);
+    QFETCH(QString, error);
+    const AccountingReply reply = readSacctReply(result);
+    QCOMPARE(reply.kind, kind);
+    QCOMPARE(reply.state, state);
+    QCOMPARE(reply.detail, detail);
+    QCOMPARE(reply.exitStatus, exitStatus);
+    QCOMPARE(reply.signal, signal);
+    QCOMPARE(reply.error, error);
+}
+
+void TestSlurmReplies::scancel_data()
+{
+    QTest::addColumn<CommandResult>("result");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("running job") << exited(0, "") << "";
+    // scancel says nothing about a job it does not know: the state has to confirm.
+    QTest::newRow("unknown job, exit 0 all the same") << exited(0, "") << "";
+    QTest::newRow("no controller")
+        << exited(8, "",
+                  "scancel: error: Kill job error on job id 6: Unable to contact slurm "
+                  "controller (connect failure)\n")
+        << "scancel: Kill job error on job id 6: Unable to contact slurm controller (connect "
+           "failure)";
+    QTest::newRow("bad id") << exited(1, "", "scancel: error: Invalid job id abc\n")
+                            << "scancel: Invalid job id abc";
+    QTest::newRow("no answer") << timedOut()
+                               << "scancel gave no answer within 30 s and was stopped";
+}
+
+void TestSlurmReplies::scancel()
+{
+    QFETCH(CommandResult, result);
+    QFETCH(QString, error);
+    QCOMPARE(readScancelReply(result).value_or(QString()), error);
+}
+
+QTEST_APPLESS_MAIN(TestSlurmReplies)
+#include "tst_slurm_replies.moc"

@@ -1,0 +1,249 @@
+// The Slurm backend over SSH: a real sshd on 127.0.0.1 with a throw-away key, a
+// remote folder elsewhere on disk, the same local cluster. A job is submitted, its
+// report comes back in pieces while it runs and whole at its end; a stop ends every
+// process over there; a refused key is one clear line; a shared filesystem copies
+// nothing; a backend started afresh follows a job by what the first one recorded.
+
+#include "slurm/job_script.h"
+#include "slurm/slurm_backend.h"
+#include "slurm_test_support.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace slurmtest;
+
+namespace {
+
+SlurmBackend::Timing quickTiming()
+{
+    SlurmBackend::Timing timing;
+    timing.pollInterval = std::chrono::milliseconds(500);
+    return timing;
+}
+
+} // namespace
+
+class TestSlurmSsh : public QObject
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void reportComesBackWhileTheJobRuns();
+    void stopEndsEveryProcessThere();
+    void refusedKeyIsOneLine();
+    void sharedFilesystemCopiesNothing();
+    void freshBackendFollowsARecordedJob();
+    void cleanupTestCase();
+
+  private:
+    SlurmSettings overSsh() const;
+    QString remoteFolderOf(const JobProcess &process) const;
+
+    QTemporaryDir root;
+    QString sshdFolder; // the sshd this test started, to be stopped; empty when given
+    QString sshConfig;
+    int port = 0;
+    QString remoteBase;
+};
+
+void TestSlurmSsh::initTestCase()
+{
+    SKIP_WITHOUT_CLUSTER();
+    QVERIFY(root.isValid());
+    qInfo("accounting: %s", accountingOn() ? "on (sacct)" : "off (squeue and the job's files)");
+    QString folder = qEnvironmentVariable("TOVALIN_TEST_SSHD");
+    if (folder.isEmpty()) {
+        folder = root.filePath("sshd");
+        const QString script =
+            QDir(qEnvironmentVariable("TOVALIN_TEST_DATA")).filePath("../../scripts/sshd-local.sh");
+        const Finished started = runToEnd(script, {"start", folder});
+        QVERIFY2(started.exitCode == 0, qPrintable(started.out + started.err));
+        sshdFolder = folder;
+    }
+    sshConfig = QDir(folder).filePath("ssh_config");
+    port = readFile(QDir(folder).filePath("port")).trimmed().toInt();
+    QVERIFY(port > 0);
+    remoteBase = root.filePath("cluster scratch/tovalin jobs");
+}
+
+void TestSlurmSsh::cleanupTestCase()
+{
+    if (!sshdFolder.isEmpty()) {
+        const QString script =
+            QDir(qEnvironmentVariable("TOVALIN_TEST_DATA")).filePath("../../scripts/sshd-local.sh");
+        QCOMPARE(runToEnd(script, {"stop", sshdFolder}).exitCode, 0);
+    }
+}
+
+SlurmSettings TestSlurmSsh::overSsh() const
+{
+    SlurmSettings settings;
+    settings.runOnSlurm = true;
+    settings.overSsh = true;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = port;
+    settings.user = QStringLiteral("root");
+    settings.remoteFolder = remoteBase;
+    return settings;
+}
+
+QString TestSlurmSsh::remoteFolderOf(const JobProcess &process) const
+{
+    const auto location = readRemoteLocation(process.location);
+    return location ? location->second : QString();
+}
+
+void TestSlurmSsh::reportComesBackWhileTheJobRuns()
+{
+    SlurmBackend backend(overSsh());
+    backend.setSshOptions({"-F", sshConfig});
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    // About 15 s of MD: several polls while it runs, even where each login over SSH
+    // takes seconds (a login shell's start-up files run for every command).
+    const JobRequest request =
+        prepareJob(root.filePath("here/molecules"), "md over ssh", moleculeDynamics("50"));
+    const QString report = request.reportPath();
+
+    // The sizes of the report here, while the job is not over.
+    QList<qint64> sizes;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, [&] {
+        const qint64 size = QFileInfo(report).size();
+        if (!record.outcomes.contains(request.id) && size > 0 &&
+            (sizes.isEmpty() || sizes.last() != size))
+            sizes << size;
+    });
+    sampler.start(100);
+    backend.start(request);
+    QVERIFY(record.waitForEnd(request.id, 180000));
+    sampler.stop();
+    const JobOutcome outcome = record.outcomes[request.id];
+    QVERIFY2(outcome.kind == JobOutcome::Completed, qPrintable(described(outcome)));
+    QVERIFY(record.warnings.isEmpty());
+
+    const JobProcess process = record.started[request.id];
+    QCOMPARE(process.location, remoteLocationText({"127.0.0.1", port, "root"},
+                                                  paths::join(remoteBase, request.id.toText())));
+    const QString there = remoteFolderOf(process);
+    QVERIFY(QFile::exists(paths::join(there, jobScriptName)));
+    QVERIFY(readFile(paths::join(there, jobScriptName))
+                .contains("cd " + shellWord(there).toLocal8Bit() + " || exit 1"));
+    QVERIFY2(sizes.size() >= 2, qPrintable(QString::number(sizes.size())));
+    // At the end everything is here as it is there.
+    for (const QString &name :
+         QStringList{QFileInfo(report).fileName(), errorFileName(request.jobName),
+                     exitStatusFileName, "xtb.trj", "slurm-" + process.schedulerJobId + ".out"})
+        QCOMPARE(readFile(paths::join(request.jobFolder, name)),
+                 readFile(paths::join(there, name)));
+    QVERIFY(readFile(report).contains("normal termination") ||
+            readFile(paths::join(request.jobFolder, errorFileName(request.jobName)))
+                .contains("normal termination of xtb"));
+}
+
+void TestSlurmSsh::stopEndsEveryProcessThere()
+{
+    SlurmBackend backend(overSsh());
+    backend.setSshOptions({"-F", sshConfig});
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request =
+        prepareJob(root.filePath("here/stop"), "long md", moleculeDynamics("100000"));
+    backend.start(request);
+    QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
+    const QString there = remoteFolderOf(record.started[request.id]);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (pid_t pid : processesIn(there))
+                if (commandLineOf(pid).contains("xtb"))
+                    return true;
+            return false;
+        },
+        30000));
+    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
+    QVERIFY(record.waitForEnd(request.id, 60000));
+    const JobOutcome outcome = record.outcomes[request.id];
+    QVERIFY2(outcome.kind == JobOutcome::StoppedByUser, qPrintable(described(outcome)));
+    QVERIFY(QTest::qWaitFor([&] { return processesIn(there).isEmpty(); }, 5000));
+    // What the job wrote before the stop came back.
+    QVERIFY(QFileInfo(request.reportPath()).size() > 0);
+}
+
+void TestSlurmSsh::refusedKeyIsOneLine()
+{
+    const QString config = root.filePath("stranger_config");
+    const QString sshd = QFileInfo(sshConfig).path();
+    QVERIFY(writeFile(config, QStringLiteral("Host *\n    IdentityFile %1/stranger_key\n"
+                                             "    IdentitiesOnly yes\n"
+                                             "    UserKnownHostsFile %1/known_hosts\n"
+                                             "    GlobalKnownHostsFile /dev/null\n")
+                                  .arg(sshd)
+                                  .toLocal8Bit()));
+    SlurmBackend backend(overSsh());
+    backend.setSshOptions({"-F", config});
+    BackendRecord record(backend);
+    const JobRequest request = prepareJob(root.filePath("here/refused"), "refused");
+    backend.start(request);
+    QVERIFY(record.waitForEnd(request.id, 60000));
+    const JobOutcome outcome = record.outcomes[request.id];
+    QCOMPARE(outcome.kind, JobOutcome::CouldNotStart);
+    QCOMPARE(outcome.detail, QStringLiteral("could not copy the job folder to 127.0.0.1:%1: "
+                                            "root@127.0.0.1: Permission denied (publickey).")
+                                 .arg(paths::join(remoteBase, request.id.toText())));
+    QVERIFY(!outcome.detail.contains('\n'));
+}
+
+void TestSlurmSsh::sharedFilesystemCopiesNothing()
+{
+    SlurmSettings settings = overSsh();
+    settings.sharedFilesystem = true;
+    settings.remoteFolder = root.filePath("never made");
+    SlurmBackend backend(settings);
+    backend.setSshOptions({"-F", sshConfig});
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = prepareJob(root.filePath("here/shared"), "shared sp");
+    backend.start(request);
+    QVERIFY(record.waitForEnd(request.id, 120000));
+    QVERIFY2(record.outcomes[request.id].kind == JobOutcome::Completed,
+             qPrintable(described(record.outcomes[request.id])));
+    QCOMPARE(remoteFolderOf(record.started[request.id]), request.jobFolder);
+    QVERIFY(readFile(request.reportPath()).contains("TOTAL ENERGY"));
+    QVERIFY(!QFile::exists(settings.remoteFolder));
+}
+
+// The program ends while the job runs; started again, it follows the job by the
+// scheduler id and location the history kept.
+void TestSlurmSsh::freshBackendFollowsARecordedJob()
+{
+    const JobRequest request =
+        prepareJob(root.filePath("here/restart"), "restarted", moleculeDynamics("50"));
+    JobProcess recorded;
+    {
+        auto first = std::make_unique<SlurmBackend>(overSsh());
+        first->setSshOptions({"-F", sshConfig});
+        first->setTiming(quickTiming());
+        BackendRecord record(*first);
+        first->start(request);
+        // Submitted: from here on only the record knows the job.
+        QVERIFY(QTest::qWaitFor([&] { return record.started.contains(request.id); }, 60000));
+        recorded = record.started[request.id];
+    }
+    QVERIFY(!recorded.schedulerJobId.isEmpty());
+    SlurmBackend second(SlurmSettings{}); // the settings changed since: the record counts
+    second.setSshOptions({"-F", sshConfig});
+    second.setTiming(quickTiming());
+    BackendRecord record(second);
+    second.attach(request, recorded);
+    QVERIFY(record.waitForEnd(request.id, 180000));
+    QVERIFY2(record.outcomes[request.id].kind == JobOutcome::Completed,
+             qPrintable(described(record.outcomes[request.id])));
+    QCOMPARE(readFile(paths::join(request.jobFolder, exitStatusFileName)), QByteArray("0\n"));
+    QCOMPARE(readFile(request.reportPath()),
+             readFile(paths::join(remoteFolderOf(recorded),
+                                  QFileInfo(request.reportPath()).fileName())));
+}
+
+QTEST_GUILESS_MAIN(TestSlurmSsh)
+#include "tst_slurm_ssh.moc"
