@@ -4,6 +4,7 @@ program_packages=(
     build-essential cmake pkg-config
     qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite
     libopenbabel-dev
+    libavogadro-dev libeigen3-dev
     xtb
     fonts-dejavu-core
     # jobs on a Slurm cluster reached over SSH
@@ -12,8 +13,10 @@ program_packages=(
 # What building the Debian package needs beyond that (scripts/build-deb.sh).
 package_packages=(debhelper dpkg-dev)
 # What the tests need beyond that; the package test builds, checks, installs and
-# starts the package.
-test_packages=(xvfb xauth "${package_packages[@]}" lintian desktop-file-utils appstream xdotool)
+# starts the package; the drawing tests of the 3D view need software OpenGL (Mesa's
+# llvmpipe) on Xvfb.
+test_packages=(xvfb xauth "${package_packages[@]}" lintian desktop-file-utils appstream xdotool
+    libgl1-mesa-dri)
 # The local Slurm cluster (with accounting) and the sshd of the Slurm tests, which run
 # as root; installed without starting their services (scripts/slurm-local.sh and
 # scripts/sshd-local.sh start their own).

@@ -7,6 +7,7 @@
 #include "jobs/job_monitor.h"
 #include "jobs/local_backend.h"
 #include "ui_mainwindow.h"
+#include "view/structure_view_window.h"
 
 void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
 {
@@ -157,6 +158,14 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
                      [this] { updateComboBox5(); });
     QObject::connect(comboBox_6, QOverload<int>::of(&QComboBox::currentIndexChanged), MainWindow,
                      [this] { updateComboBox6(); });
+
+    // A double click on a loaded structure also opens its view window; its two
+    // clicks have already gone to the click handler above, as before.
+    auto *structureViews = new StructureViewWindows(MainWindow);
+    QObject::connect(listWidget, &QListWidget::itemDoubleClicked, structureViews,
+                     [this, structureViews](QListWidgetItem *item) {
+                         structureViews->open(item->text(), *dialogs);
+                     });
 }
 
 // A timer that refreshes one resource indicator from the event loop on, until the

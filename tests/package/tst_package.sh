@@ -119,8 +119,12 @@ expected=(
     /usr/share/metainfo/org.example.Tovalin.metainfo.xml
     /usr/share/mime/packages/org.example.Tovalin.xml
 )
+# The 3D view module, in a build with it.
+[[ -e $build/src/libtovalin_view_module.so ]] &&
+    expected+=(/usr/libexec/tovalin/libtovalin_view_module.so)
 packaged=$(dpkg -L tovalin | while read -r path; do [[ -d $path ]] || echo "$path"; done | sort)
-diff <(printf '%s\n' "${expected[@]}") <(echo "$packaged") || fail "the package holds other files"
+diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$packaged") ||
+    fail "the package holds other files"
 for program in /usr/bin/tovalin /usr/libexec/tovalin/tovalin-structure-reader; do
     [[ -x $program ]] || fail "$program is not executable"
 done

@@ -116,6 +116,14 @@ void clickItem(QListWidget *list, QListWidgetItem *item)
                       list->visualItemRect(item).center());
 }
 
+void doubleClickItem(QListWidget *list, QListWidgetItem *item)
+{
+    clickItem(list, item);
+    const QPoint centre = list->visualItemRect(item).center();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+
 QStringList rows(const QListWidget *list)
 {
     QStringList texts;

@@ -105,6 +105,8 @@ QWidget *placedWidget(const QMainWindow &window, const QString &name, const QStr
 
 // Clicks an item of a list with the mouse, as a user does.
 void clickItem(QListWidget *list, QListWidgetItem *item);
+// Double-clicks it as a user does: press, release, double-click press, release.
+void doubleClickItem(QListWidget *list, QListWidgetItem *item);
 
 // The texts of a list's items, top to bottom.
 QStringList rows(const QListWidget *list);

@@ -1,0 +1,140 @@
+// Times of the structure view on a display with OpenGL, for bench/view_drawing:
+//   view_timing first-open FILE   ms from a double click's handler to the first frame
+//                                 on screen: module load, window, file read, drawing.
+//                                 Once per process, as the module loads once.
+//   view_timing frame-update      ms of one frame update of 1,000 atoms, from
+//                                 showFrame() to the frame on screen, each on a line;
+//                                 their mean CPU time on standard error.
+// The module is found beside this program, as the program finds it beside itself.
+
+#include "app/dialogs.h"
+#include "view/structure_view.h"
+#include "view/structure_view_window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QOpenGLWidget>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+// Runs the event loop until the drawing has put a frame on screen; false after 10 s.
+bool waitForFrame(QOpenGLWidget *drawing)
+{
+    QEventLoop loop;
+    QObject::connect(drawing, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, [&loop] { loop.exit(1); });
+    return loop.exec() == 0;
+}
+
+QOpenGLWidget *drawingOf(QWidget *view)
+{
+    auto *drawing = view->findChild<QOpenGLWidget *>(QStringLiteral("moleculeView"));
+    if (!drawing)
+        std::fprintf(stderr, "view_timing: no 3D view: %s\n",
+                     qPrintable(view->findChild<QWidget *>(QStringLiteral("viewStatusLabel"))
+                                    ->property("text")
+                                    .toString()));
+    return drawing;
+}
+
+// CPU time of the process so far, all threads, in ms: what a first opening costs
+// however busy the machine is.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+int firstOpen(const QString &path)
+{
+    const double cpuBefore = processCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    StructureViewWindows windows;
+    StructureViewWindow *window = windows.open(path, qtDialogs());
+    const double openedMs = timer.nsecsElapsed() / 1e6;
+    QEventLoop reading;
+    QObject::connect(window, &StructureViewWindow::fileShown, &reading, &QEventLoop::quit);
+    reading.exec();
+    const double shownMs = timer.nsecsElapsed() / 1e6;
+    QOpenGLWidget *drawing = drawingOf(window->view());
+    if (!drawing || !waitForFrame(drawing))
+        return 1;
+    std::fprintf(stderr,
+                 "view_timing: window object made after %.1f ms, file shown after %.1f ms, "
+                 "first frame after %.1f ms; CPU time %.1f ms\n",
+                 openedMs, shownMs, timer.nsecsElapsed() / 1e6, processCpuMs() - cpuBefore);
+    std::printf("%.1f\n", timer.nsecsElapsed() / 1e6);
+    return 0;
+}
+
+// 1,000 atoms of water molecules on a grid, 3 Å apart, in two frames that differ by
+// a small turn of every molecule.
+Trajectory waterGrid()
+{
+    const double offsets[][3] = {{0, 0, 0.1173}, {0, 0.7572, -0.4692}, {0, -0.7572, -0.4692}};
+    Trajectory grid;
+    grid.frames.resize(2);
+    for (int atom = 0; atom < 1000; ++atom) {
+        const int molecule = atom / 3, place = atom % 3;
+        grid.atomicNumbers << (place == 0 ? 8 : 1);
+        const double x = 3.0 * (molecule % 7), y = 3.0 * (molecule / 7 % 7),
+                     z = 3.0 * (molecule / 49);
+        for (int frame = 0; frame < 2; ++frame) {
+            const double turn = frame * 0.3;
+            grid.frames[frame].positions
+                << Position{x + offsets[place][0] + turn * offsets[place][1], y + offsets[place][1],
+                            z + offsets[place][2]};
+        }
+    }
+    return grid;
+}
+
+int frameUpdates()
+{
+    StructureView view;
+    view.resize(900, 700);
+    view.show();
+    view.showTrajectory(waterGrid());
+    QOpenGLWidget *drawing = drawingOf(&view);
+    if (!drawing || !waitForFrame(drawing))
+        return 1;
+    // The first few frames still fill caches of the OpenGL driver; they are not timed.
+    constexpr int warmUps = 5, timed = 40;
+    double cpuStart = 0;
+    for (int update = 1; update <= warmUps + timed; ++update) {
+        if (update == warmUps + 1)
+            cpuStart = processCpuMs();
+        QElapsedTimer timer;
+        timer.start();
+        view.showFrame(update % 2);
+        if (!waitForFrame(drawing))
+            return 1;
+        if (update > warmUps)
+            std::printf("%.2f\n", timer.nsecsElapsed() / 1e6);
+    }
+    std::fprintf(stderr, "view_timing: frame update CPU time %.2f ms\n",
+                 (processCpuMs() - cpuStart) / timed);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("first-open"))
+        return firstOpen(arguments[2]);
+    if (arguments.size() == 2 && arguments[1] == QLatin1String("frame-update"))
+        return frameUpdates();
+    std::fprintf(stderr, "usage: view_timing first-open FILE | frame-update\n");
+    return 2;
+}

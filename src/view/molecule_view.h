@@ -1,0 +1,57 @@
+// The boundary between the program and the 3D view module, which the program loads
+// only when a structure view opens. The module implements these two classes; the
+// program sees nothing else of it, so it never links the rendering libraries.
+// Change TOVALIN_MOLECULE_VIEW_IID whenever a signature here changes: a module built
+// against another version is then refused instead of called wrongly.
+#pragma once
+
+#include "results/molecule.h"
+
+#include <QString>
+#include <QVector>
+#include <QtPlugin>
+
+#include <functional>
+
+class QImage;
+class QWidget;
+
+// A 3D drawing of atoms, ball-and-stick, turned, zoomed and moved with the mouse.
+// The drawing is a widget owned by its Qt parent; deleting that widget ends the view.
+class MoleculeView
+{
+  public:
+    // The widget to put in a layout.
+    virtual QWidget *widget() = 0;
+
+    // Draws a new set of atoms (bonds found from the distances) and fits the camera.
+    virtual void showAtoms(const QVector<int> &atomicNumbers,
+                           const QVector<Position> &positions) = 0;
+    // Moves the atoms of the last showAtoms to new places, keeping bonds and camera:
+    // the cheap step of a trajectory frame or an animation.
+    virtual void moveAtoms(const QVector<Position> &positions) = 0;
+
+    // The drawing as it is now; a null image when nothing can be drawn.
+    virtual QImage image() = 0;
+
+    // Called once, with one line, when the widget turns out unable to draw (its
+    // OpenGL set-up failed after it was shown).
+    virtual void onFailure(std::function<void(const QString &)> handler) = 0;
+
+  protected:
+    ~MoleculeView() = default;
+};
+
+// The module's entry point, found through Qt's plugin loader.
+class MoleculeViewFactory
+{
+  public:
+    virtual ~MoleculeViewFactory() = default;
+
+    // A new view as a child of parent, or null with the reason in one line. The
+    // caller has made sure that this display gives OpenGL contexts.
+    virtual MoleculeView *create(QWidget *parent, QString *whyNot) = 0;
+};
+
+#define TOVALIN_MOLECULE_VIEW_IID "org.velmora.tovalin.MoleculeViewFactory/1"
+Q_DECLARE_INTERFACE(MoleculeViewFactory, TOVALIN_MOLECULE_VIEW_IID)

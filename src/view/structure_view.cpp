@@ -1,0 +1,465 @@
+#include "structure_view.h"
+
+#include "app/dialogs.h"
+#include "atom_table_model.h"
+#include "molecule_view.h"
+#include "results/element_table.h"
+#include "view_module.h"
+#include "view_preparation.h"
+
+#include <QBoxLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTableView>
+
+namespace {
+
+// A trajectory plays at ten frames a second; a mode oscillates at twenty steps a second.
+constexpr int playInterval = 100;
+constexpr int animationInterval = 50;
+
+QString atomCountText(int count)
+{
+    return count == 1 ? QStringLiteral("1 atom") : QStringLiteral("%1 atoms").arg(count);
+}
+
+} // namespace
+
+StructureView::StructureView(QWidget *parent) : QWidget(parent), dialogs(&qtDialogs())
+{
+    statusLabel = new QLabel(this);
+    statusLabel->setObjectName(QStringLiteral("viewStatusLabel"));
+    // One line however long: the window keeps its width, the tooltip has it all.
+    statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    statusLabel->hide();
+    buildDrawingArea();
+    modeList = new QListWidget(this);
+    modeList->setObjectName(QStringLiteral("modeList"));
+    modeList->hide();
+    connect(modeList, &QListWidget::currentRowChanged, this, &StructureView::selectMode);
+    buildFrameControls();
+    footer = new QLabel(this);
+    footer->setObjectName(QStringLiteral("structureFooter"));
+    footer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    saveImageButton = new QPushButton(QStringLiteral("Save image…"), this);
+    saveImageButton->setObjectName(QStringLiteral("saveImageButton"));
+    saveImageButton->setEnabled(false);
+    connect(saveImageButton, &QPushButton::clicked, this, &StructureView::askAndSaveImage);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(drawingArea, 1);
+    middle->addWidget(modeList);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(footer, 1);
+    bottom->addWidget(saveImageButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(statusLabel);
+    layout->addLayout(middle, 1);
+    layout->addWidget(frameControls);
+    layout->addWidget(frameLabel);
+    layout->addLayout(bottom);
+
+    playTimer.setInterval(playInterval);
+    connect(&playTimer, &QTimer::timeout, this, &StructureView::playNextFrame);
+    animationTimer.setInterval(animationInterval);
+    connect(&animationTimer, &QTimer::timeout, this, &StructureView::animateNextStep);
+}
+
+// The 3D drawing, once there is one, and the table of atoms share one place.
+void StructureView::buildDrawingArea()
+{
+    drawingArea = new QStackedWidget(this);
+    atomModel = new AtomTableModel(this);
+    atomTable = new QTableView(drawingArea);
+    atomTable->setObjectName(QStringLiteral("atomTable"));
+    atomTable->setModel(atomModel);
+    atomTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    atomTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    atomTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    atomTable->verticalHeader()->setDefaultSectionSize(atomTable->fontMetrics().height() + 6);
+    drawingArea->addWidget(atomTable);
+}
+
+// Play, the frame slider and "Final" in a row, the frame's line under them.
+void StructureView::buildFrameControls()
+{
+    frameControls = new QWidget(this);
+    playButton = new QPushButton(QStringLiteral("Play"), frameControls);
+    playButton->setObjectName(QStringLiteral("playButton"));
+    frameSlider = new QSlider(Qt::Horizontal, frameControls);
+    frameSlider->setObjectName(QStringLiteral("frameSlider"));
+    finalButton = new QPushButton(QStringLiteral("Final"), frameControls);
+    finalButton->setObjectName(QStringLiteral("finalButton"));
+    finalButton->hide();
+    auto *row = new QHBoxLayout(frameControls);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(playButton);
+    row->addWidget(frameSlider, 1);
+    row->addWidget(finalButton);
+    frameControls->hide();
+    frameLabel = new QLabel(this);
+    frameLabel->setObjectName(QStringLiteral("frameLabel"));
+    frameLabel->hide();
+    connect(frameSlider, &QSlider::valueChanged, this, &StructureView::showFrame);
+    connect(playButton, &QPushButton::clicked, this, &StructureView::togglePlaying);
+    connect(finalButton, &QPushButton::clicked, this, &StructureView::showFinal);
+}
+
+StructureView::~StructureView() = default;
+
+void StructureView::setDialogs(Dialogs &chosen)
+{
+    dialogs = &chosen;
+}
+
+void StructureView::setSourceFile(const QString &path)
+{
+    sourceFile = path;
+    if (!shownNumbers.isEmpty())
+        updateFooter();
+}
+
+// "C2H6O · 9 atoms · /home/me/ethanol.xyz"
+void StructureView::updateFooter()
+{
+    QStringList parts{hillFormula(shownNumbers), atomCountText(shownNumbers.size())};
+    if (!sourceFile.isEmpty())
+        parts << sourceFile;
+    footer->setText(parts.join(QStringLiteral(" · ")));
+}
+
+void StructureView::reset()
+{
+    playTimer.stop();
+    animationTimer.stop();
+    animation.reset();
+    resumeOnShow = false;
+    playButton->setText(QStringLiteral("Play"));
+    frames.clear();
+    trajectoryNumbers.clear();
+    frame = -1;
+    finalGeometry.reset();
+    modes.clear();
+    modeOrder.clear();
+    {
+        const QSignalBlocker blocker(modeList);
+        modeList->clear();
+    }
+    modeList->hide();
+    frameControls->hide();
+    finalButton->hide();
+    frameLabel->hide();
+}
+
+void StructureView::showMolecule(const Molecule &molecule)
+{
+    reset();
+    display(molecule.atomicNumbers, molecule.positions);
+}
+
+void StructureView::showTrajectory(const Trajectory &trajectory, const FrameCounting &how)
+{
+    reset();
+    if (trajectory.frames.isEmpty()) {
+        showMessage(QStringLiteral("The trajectory has no frames."));
+        return;
+    }
+    trajectoryNumbers = trajectory.atomicNumbers;
+    frames = trajectory.frames;
+    counting = how;
+    {
+        const QSignalBlocker blocker(frameSlider);
+        frameSlider->setRange(0, frames.size() - 1);
+        frameSlider->setValue(0);
+    }
+    frameControls->show();
+    frameLabel->show();
+    showFrame(0);
+}
+
+void StructureView::setFinalGeometry(const Molecule &geometry)
+{
+    if (frames.isEmpty())
+        return;
+    finalGeometry = geometry;
+    finalButton->show();
+}
+
+void StructureView::showModes(const Molecule &equilibriumGeometry,
+                              const QVector<NormalMode> &normalModes)
+{
+    reset();
+    equilibrium = equilibriumGeometry;
+    modes = normalModes;
+    modeOrder = modeListOrder(modes);
+    {
+        const QSignalBlocker blocker(modeList);
+        for (int index : modeOrder) {
+            auto *item = new QListWidgetItem(modeText(modes[index]), modeList);
+            if (isImaginary(modes[index])) {
+                item->setForeground(Qt::red);
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+        }
+    }
+    // As wide as the longest line, so no mode's text is cut.
+    modeList->setFixedWidth(modeList->sizeHintForColumn(0) + 2 * modeList->frameWidth() +
+                            modeList->verticalScrollBar()->sizeHint().width());
+    modeList->show();
+    display(equilibrium.atomicNumbers, equilibrium.positions);
+}
+
+void StructureView::showMessage(const QString &line)
+{
+    reset();
+    shownNumbers.clear();
+    atomModel->setAtoms({}, {});
+    drawingArea->hide();
+    footer->clear();
+    saveImageButton->setEnabled(false);
+    setStatusLine(line);
+}
+
+void StructureView::prepareDrawing(const QString &line)
+{
+    setStatusLine(line);
+    if (ensureMoleculeView())
+        drawingArea->setCurrentWidget(moleculeView->widget());
+}
+
+void StructureView::showFrame(int i)
+{
+    if (i < 0 || i >= frames.size() || i == frame)
+        return;
+    frame = i;
+    {
+        const QSignalBlocker blocker(frameSlider);
+        frameSlider->setValue(i);
+    }
+    display(trajectoryNumbers, frames[i].positions);
+    frameLabel->setText(frameText(frames[i], i, frames.size(), counting));
+    emit frameChanged(i);
+}
+
+void StructureView::showFinal()
+{
+    if (!finalGeometry)
+        return;
+    frame = -1;
+    display(finalGeometry->atomicNumbers, finalGeometry->positions);
+    frameLabel->setText(QStringLiteral("Final geometry"));
+}
+
+void StructureView::selectMode(int row)
+{
+    animationTimer.stop();
+    animation.reset();
+    if (row < 0 || row >= modeOrder.size()) {
+        display(equilibrium.atomicNumbers, equilibrium.positions);
+        return;
+    }
+    if (modeList->currentRow() != row) {
+        const QSignalBlocker blocker(modeList);
+        modeList->setCurrentRow(row);
+    }
+    // A table of numbers jumping twenty times a second tells nothing: without a 3D
+    // view the table keeps the equilibrium.
+    if (!drawsIn3D())
+        return;
+    animation.emplace(equilibrium.positions, modes[modeOrder[row]].displacements);
+    animationStep = 0;
+    animationTimer.start();
+}
+
+void StructureView::animateNextStep()
+{
+    animationStep = (animationStep + 1) % ModeAnimation::stepsPerPeriod;
+    display(equilibrium.atomicNumbers, animation->placesAt(animationStep));
+}
+
+void StructureView::togglePlaying()
+{
+    if (playTimer.isActive()) {
+        playTimer.stop();
+        playButton->setText(QStringLiteral("Play"));
+        return;
+    }
+    if (frame < 0 || frame == frames.size() - 1)
+        showFrame(0);
+    playTimer.start();
+    playButton->setText(QStringLiteral("Pause"));
+}
+
+void StructureView::playNextFrame()
+{
+    if (frame + 1 >= frames.size()) {
+        togglePlaying();
+        return;
+    }
+    showFrame(frame + 1);
+}
+
+// Draws or lists these atoms. The same atoms as last time only move, which keeps
+// the bonds and the camera and is the cheap step of frames and animations.
+void StructureView::display(const QVector<int> &atomicNumbers, const QVector<Position> &positions)
+{
+    drawingArea->show();
+    const bool sameAtoms = atomicNumbers == shownNumbers && !shownNumbers.isEmpty();
+    if (sameAtoms) {
+        atomModel->setPositions(positions);
+        if (drawsIn3D())
+            moleculeView->moveAtoms(positions);
+        return;
+    }
+    shownNumbers = atomicNumbers;
+    atomModel->setAtoms(atomicNumbers, positions);
+    updateFooter();
+
+    if (atomicNumbers.size() > largestDrawnAtomCount) {
+        listInsteadOfDrawing(QStringLiteral("%1 atoms are more than the %2 that are drawn; "
+                                            "the table lists them.")
+                                 .arg(atomicNumbers.size())
+                                 .arg(largestDrawnAtomCount));
+        return;
+    }
+    if (!ensureMoleculeView()) {
+        listInsteadOfDrawing(QStringLiteral("No 3D view: %1.").arg(noViewReason));
+        return;
+    }
+    setStatusLine(QString());
+    moleculeView->showAtoms(atomicNumbers, positions);
+    drawingArea->setCurrentWidget(moleculeView->widget());
+    saveImageButton->setEnabled(true);
+}
+
+bool StructureView::ensureMoleculeView()
+{
+    if (moleculeView)
+        return true;
+    if (!noViewReason.isEmpty())
+        return false;
+    const ViewModule &module = viewModule();
+    if (!module.factory) {
+        noViewReason = module.unavailableReason;
+        return false;
+    }
+    noViewReason = openGLProblem();
+    if (!noViewReason.isEmpty())
+        return false;
+    moleculeView = module.factory->create(drawingArea, &noViewReason);
+    if (!moleculeView)
+        return false;
+    drawingArea->addWidget(moleculeView->widget());
+    moleculeView->onFailure([this](const QString &reason) {
+        // Said from inside the drawing's OpenGL set-up: the drawing goes, and the
+        // table takes over, once that set-up has returned.
+        QMetaObject::invokeMethod(
+            this, [this, reason] { dropMoleculeView(reason); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void StructureView::dropMoleculeView(const QString &reason)
+{
+    if (!moleculeView)
+        return;
+    const bool wasDrawing = drawsIn3D();
+    noViewReason = reason;
+    animationTimer.stop();
+    delete moleculeView->widget();
+    moleculeView = nullptr;
+    if (wasDrawing)
+        listInsteadOfDrawing(QStringLiteral("No 3D view: %1.").arg(noViewReason));
+}
+
+bool StructureView::drawsIn3D() const
+{
+    return moleculeView && !shownNumbers.isEmpty() &&
+           drawingArea->currentWidget() == moleculeView->widget();
+}
+
+void StructureView::listInsteadOfDrawing(const QString &line)
+{
+    drawingArea->setCurrentWidget(atomTable);
+    saveImageButton->setEnabled(false);
+    setStatusLine(line);
+}
+
+void StructureView::setStatusLine(const QString &line)
+{
+    statusLabel->setText(line);
+    statusLabel->setToolTip(line);
+    statusLabel->setVisible(!line.isEmpty());
+}
+
+QString StructureView::statusLine() const
+{
+    return statusLabel->text();
+}
+
+QImage StructureView::image() const
+{
+    return drawsIn3D() ? moleculeView->image() : QImage();
+}
+
+bool StructureView::saveImage(const QString &path, QString *error) const
+{
+    const QImage shot = image();
+    if (shot.isNull()) {
+        *error = QStringLiteral("there is no 3D drawing to save");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !shot.save(&file, "PNG") || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void StructureView::askAndSaveImage()
+{
+    const QFileInfo source(sourceFile);
+    const QString suggested = sourceFile.isEmpty()
+                                  ? QStringLiteral("structure.png")
+                                  : source.dir().filePath(source.completeBaseName() + ".png");
+    const QString path = dialogs->saveFileName(QStringLiteral("Save image"), suggested,
+                                               QStringLiteral("PNG images (*.png)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!saveImage(path, &error))
+        setStatusLine(QStringLiteral("The image was not saved to %1: %2").arg(path, error));
+    else
+        setStatusLine(QString());
+}
+
+void StructureView::hideEvent(QHideEvent *event)
+{
+    // Nobody watches a hidden view: its timers rest until it shows again.
+    resumeOnShow = animationTimer.isActive();
+    animationTimer.stop();
+    if (playTimer.isActive())
+        togglePlaying();
+    QWidget::hideEvent(event);
+}
+
+void StructureView::showEvent(QShowEvent *event)
+{
+    if (resumeOnShow && animation)
+        animationTimer.start();
+    resumeOnShow = false;
+    QWidget::showEvent(event);
+}

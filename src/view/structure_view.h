@@ -1,0 +1,141 @@
+// One structure drawn in 3D, or listed as a table of atoms when it cannot be drawn:
+// a single geometry, the frames of a trajectory under a slider, or the normal modes
+// of a frequency job in a list that animates the selected mode. The structure view
+// window shows one per file; any other window can embed the same widget.
+#pragma once
+
+#include "frame_text.h"
+#include "normal_modes.h"
+#include "results/molecule.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class AtomTableModel;
+class Dialogs;
+class MoleculeView;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+class QTableView;
+
+class StructureView : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    // Structures with more atoms are listed, not drawn: drawing them would stall the
+    // window for seconds.
+    static constexpr int largestDrawnAtomCount = 20000;
+
+    explicit StructureView(QWidget *parent = nullptr);
+    ~StructureView() override;
+
+    // Where "Save image…" asks for a file name; the program's own dialogs unless set.
+    void setDialogs(Dialogs &dialogs);
+    // The file named in the footer, and the start of the name "Save image…" suggests.
+    void setSourceFile(const QString &path);
+
+    void showMolecule(const Molecule &molecule);
+    // Shows the first frame, with a slider, a play button and a line saying which
+    // frame is shown; emits frameChanged(0).
+    void showTrajectory(const Trajectory &trajectory, const FrameCounting &counting = {});
+    // Adds a "Final" button beside the slider that shows this geometry, for example an
+    // optimization's xtbopt.xyz beside the frames of its xtbopt.log.
+    void setFinalGeometry(const Molecule &geometry);
+    // Shows the equilibrium geometry and the modes in a list, imaginary ones first and
+    // marked; selecting one animates it.
+    void showModes(const Molecule &equilibrium, const QVector<NormalMode> &modes);
+    // Shows only this one line instead of a structure, for example why a file could
+    // not be read.
+    void showMessage(const QString &line);
+    // Puts an empty drawing in place, with this line above it. Called before the
+    // widget is first shown, once prepareView() (view_preparation.h) has finished,
+    // it lets the window be made for OpenGL from the start and the drawing's OpenGL
+    // set-up run while the structure is still being read.
+    void prepareDrawing(const QString &line);
+
+    int frameCount() const { return frames.size(); }
+    // The frame shown, from 0; -1 before any trajectory and while "Final" is shown.
+    int currentFrame() const { return frame; }
+    // Whether the atoms are drawn in 3D; when not, statusLine() says why.
+    bool drawsIn3D() const;
+    // The one line above the drawing or table: why there is no 3D view, why nothing
+    // is shown, or why an image was not saved; empty when all is well.
+    QString statusLine() const;
+    // The 3D drawing as it is now; a null image without a 3D view.
+    QImage image() const;
+    // Writes image() as a PNG file; false with a one-line reason.
+    bool saveImage(const QString &path, QString *error) const;
+
+  public slots:
+    // Shows frame i (from 0) of the trajectory; out-of-range numbers are ignored.
+    void showFrame(int i);
+    void showFinal();
+    // Animates the mode in this row of the list (imaginary modes first); -1 stops and
+    // shows the equilibrium.
+    void selectMode(int row);
+
+  signals:
+    // The shown frame changed, by the slider, the play button or showFrame().
+    void frameChanged(int frame);
+
+  protected:
+    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    void buildDrawingArea();
+    void buildFrameControls();
+    void reset();
+    void display(const QVector<int> &atomicNumbers, const QVector<Position> &positions);
+    bool ensureMoleculeView();
+    void dropMoleculeView(const QString &reason);
+    void listInsteadOfDrawing(const QString &line);
+    void setStatusLine(const QString &line);
+    void updateFooter();
+    void togglePlaying();
+    void playNextFrame();
+    void animateNextStep();
+    void askAndSaveImage();
+
+    Dialogs *dialogs;
+    QString sourceFile;
+
+    // The atoms on screen, drawn or listed.
+    QVector<int> shownNumbers;
+    MoleculeView *moleculeView = nullptr;
+    QString noViewReason; // set once the 3D view turned out unavailable
+
+    QVector<int> trajectoryNumbers;
+    QVector<TrajectoryFrame> frames;
+    FrameCounting counting;
+    int frame = -1;
+    std::optional<Molecule> finalGeometry;
+    QTimer playTimer;
+
+    Molecule equilibrium;
+    QVector<NormalMode> modes;
+    QVector<int> modeOrder; // list row to index into modes
+    std::optional<ModeAnimation> animation;
+    int animationStep = 0;
+    QTimer animationTimer;
+    bool resumeOnShow = false;
+
+    QLabel *statusLabel;
+    QStackedWidget *drawingArea;
+    QTableView *atomTable;
+    AtomTableModel *atomModel;
+    QListWidget *modeList;
+    QWidget *frameControls;
+    QPushButton *playButton;
+    QSlider *frameSlider;
+    QPushButton *finalButton;
+    QLabel *frameLabel;
+    QLabel *footer;
+    QPushButton *saveImageButton;
+};

@@ -1,0 +1,86 @@
+#include "structure_view_window.h"
+
+#include "common/paths.h"
+#include "structure_view.h"
+#include "view_preparation.h"
+
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+StructureViewWindow::StructureViewWindow(const QString &path, Dialogs &dialogs)
+    : filePath(path), structureView(new StructureView(this))
+{
+    setObjectName(QStringLiteral("structureViewWindow"));
+    setWindowTitle(QStringLiteral("%1 — Tovalin").arg(paths::fileName(path)));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(900, 700);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(structureView);
+
+    structureView->setDialogs(dialogs);
+    structureView->setSourceFile(path);
+
+    // The file is read and what the drawing needs is loaded side by side, off the GUI
+    // thread. The window shows once the drawing is ready, so that it is made for
+    // OpenGL from the start; the file shows once both are there.
+    connect(&reading, &QFutureWatcher<StructureFile>::finished, this, [this] {
+        if (appeared)
+            showFile();
+    });
+    connect(&preparation, &QFutureWatcher<void>::finished, this, &StructureViewWindow::appear);
+    reading.setFuture(QtConcurrent::run([path] { return readStructureOrTrajectory(path); }));
+    preparation.setFuture(prepareView());
+}
+
+void StructureViewWindow::appear()
+{
+    appeared = true;
+    if (reading.isFinished())
+        showFile();
+    else
+        structureView->prepareDrawing(QStringLiteral("Reading %1 …").arg(filePath));
+    show();
+    bringToFront();
+}
+
+void StructureViewWindow::bringToFront()
+{
+    if (!isVisible())
+        return;
+    raise();
+    activateWindow();
+}
+
+void StructureViewWindow::showFile()
+{
+    if (shown)
+        return;
+    const StructureFile file = reading.result();
+    if (!file.error.isEmpty())
+        structureView->showMessage(file.error);
+    else if (file.trajectory.frames.size() == 1)
+        structureView->showMolecule(
+            Molecule{file.trajectory.atomicNumbers, file.trajectory.frames.first().positions, {}});
+    else
+        structureView->showTrajectory(file.trajectory, file.counting);
+    shown = true;
+    emit fileShown();
+}
+
+StructureViewWindows::~StructureViewWindows()
+{
+    for (const QPointer<StructureViewWindow> &window : qAsConst(windows))
+        delete window.data();
+}
+
+StructureViewWindow *StructureViewWindows::open(const QString &path, Dialogs &dialogs)
+{
+    QPointer<StructureViewWindow> &window = windows[path];
+    if (window)
+        window->bringToFront();
+    else
+        window = new StructureViewWindow(path, dialogs);
+    return window;
+}

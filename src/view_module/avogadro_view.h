@@ -1,0 +1,48 @@
+// The 3D view module's drawing: Avogadro's OpenGL widget with its ball-and-stick
+// scene and its navigation tool (rotate, zoom and pan with the mouse), fed from the
+// program's plain atom values.
+#pragma once
+
+#include "view/molecule_view.h"
+
+#include <avogadro/qtgui/layermodel.h>
+#include <avogadro/qtgui/molecule.h>
+#include <avogadro/qtopengl/glwidget.h>
+
+namespace Avogadro::QtGui {
+class ScenePlugin;
+class ToolPlugin;
+} // namespace Avogadro::QtGui
+
+class AvogadroView final : public Avogadro::QtOpenGL::GLWidget, public MoleculeView
+{
+  public:
+    AvogadroView(Avogadro::QtGui::ScenePlugin *ballAndStick, Avogadro::QtGui::ToolPlugin *navigator,
+                 QWidget *parent);
+    ~AvogadroView() override;
+
+    QWidget *widget() override { return this; }
+    void showAtoms(const QVector<int> &atomicNumbers, const QVector<Position> &positions) override;
+    void moveAtoms(const QVector<Position> &positions) override;
+    QImage image() override;
+    void onFailure(std::function<void(const QString &)> handler) override;
+
+  protected:
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+
+  private:
+    void redraw();
+    void fitCamera();
+
+    Avogadro::QtGui::Molecule molecule;
+    // Avogadro's scene plugins draw only atoms of a molecule registered with a layer
+    // model, and only for the molecule registered last: each redraw registers this
+    // one again, so several views in several windows each draw their own atoms.
+    Avogadro::QtGui::LayerModel layers;
+    Avogadro::QtGui::ScenePlugin *ballAndStick;
+    std::function<void(const QString &)> failureHandler;
+    // The camera is fitted to new atoms again when the drawing gets its size, up to
+    // the first frame painted: atoms are often shown before the window is.
+    bool fitUntilPainted = false;
+};
