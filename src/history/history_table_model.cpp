@@ -85,6 +85,9 @@ HistoryTableModel::HistoryTableModel(const QString &historyPath, QObject *parent
 
 HistoryTableModel::~HistoryTableModel()
 {
+    // Whoever listens may be half torn down already (the window owning this); a model
+    // on its way out announces no reset.
+    blockSignals(true);
     setSourceModel(nullptr);
     rows.clear();
     QSqlDatabase::database(connection, false).close();
