@@ -2,6 +2,7 @@
 
 #include "app/ui_mainwindow.h"
 #include "job_model.h"
+#include "progress/progress_windows.h"
 
 #include <QMenuBar>
 
@@ -15,6 +16,11 @@ JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui) : QObject(window), ui
     ui->menubar->addAction(jobsMenu->menuAction());
 
     connect(ui->jobModel, &JobModel::jobEnded, this, &JobsMenu::listEndedJob);
+
+    progress = new ProgressWindows(window, *ui);
+    connect(ui->listWidget_2, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *row) {
+        progress->open(row->data(Ui_MainWindow::jobIdRole).value<JobId>());
+    });
 }
 
 void JobsMenu::listEndedJob(const JobId &id)
@@ -24,6 +30,7 @@ void JobsMenu::listEndedJob(const JobId &id)
         return;
     QAction *entry = new QAction(job->summary, endedJobs);
     entry->setData(QVariant::fromValue(id));
+    connect(entry, &QAction::triggered, this, [this, id] { progress->open(id); });
     const QList<QAction *> listed = endedJobs->actions();
     endedJobs->insertAction(listed.isEmpty() ? nullptr : listed.first(), entry);
     if (listed.size() >= endedJobsListed)
