@@ -21,6 +21,13 @@
 
 namespace {
 
+// Where the job folder holds the report: a folder moved since the job ran (the job
+// history may know it only by its new place) is read where it is now.
+QString reportIn(const JobRequest &request)
+{
+    return paths::join(request.jobFolder, request.jobName + QStringLiteral(".out"));
+}
+
 QString counted(int count, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
@@ -102,13 +109,13 @@ JobProgressWindow::~JobProgressWindow()
 
 void JobProgressWindow::followReport()
 {
-    live = std::make_unique<LiveReport>(job.request.reportPath(), reportCheckInterval);
+    live = std::make_unique<LiveReport>(reportIn(job.request), reportCheckInterval);
     connect(live.get(), &LiveReport::progressed, this, &JobProgressWindow::takeProgress);
     // A report that is not there yet is no news while the job starts.
     connect(live.get(), &LiveReport::unreadable, this, [this](const QString &reason) {
         if (shown.lines > 0)
             showMessage(QStringLiteral("The report %1 cannot be read now: %2")
-                            .arg(job.request.reportPath(), reason),
+                            .arg(reportIn(job.request), reason),
                         true);
     });
 }
