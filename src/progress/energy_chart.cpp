@@ -19,13 +19,10 @@ struct Span
 
 Span xSpan(const QVector<QPointF> &points)
 {
-    Span span{points.first().x(), points.last().x()};
-    if (span.high <= span.low)
-        span = {span.low - 0.5, span.low + 0.5};
-    return span;
+    return {points.first().x(), points.last().x()};
 }
 
-std::pair<double, double> yExtremes(const QVector<QPointF> &points)
+Span ySpan(const QVector<QPointF> &points)
 {
     const auto [low, high] =
         std::minmax_element(points.begin(), points.end(),
@@ -33,31 +30,56 @@ std::pair<double, double> yExtremes(const QVector<QPointF> &points)
     return {low->y(), high->y()};
 }
 
-// From the lowest to the highest value, with a little room; a flat line gets room of
-// its own size.
-Span ySpan(const QVector<QPointF> &points)
+// 1, 2 or 5 times a power of ten, about a fifth of the span, at least `smallest`.
+double roundStep(double span, double smallest)
 {
-    const auto [low, high] = yExtremes(points);
-    const double room = high > low ? 0.05 * (high - low) : std::max(1e-6, 1e-6 * std::abs(low));
-    return {low - room, high + room};
+    const double rough = span / 5;
+    const double decade = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * decade;
+    for (const double factor : {5.0, 2.0, 1.0})
+        if (factor * decade >= rough)
+            step = factor * decade;
+    return std::max(step, smallest);
+}
+
+// Sets the axis to whole steps around the span, with a tick and a label of just the
+// decimals a step needs at each step. The range depends on the span's round ends
+// alone, so a span that grows within them leaves the axis (and its labels) as they
+// are. `smallest`: the smallest step, 1 for cycles.
+void setRoundRange(QAbstractAxis *axis, Span span, double smallest = 0)
+{
+    if (span.high <= span.low) {
+        const double room = std::max({1e-6, std::abs(span.low) * 1e-6, smallest});
+        span = {span.low - room, span.high + room};
+    }
+    const double step = roundStep(span.high - span.low, smallest);
+    const double low = std::floor(span.low / step) * step;
+    const double high = std::ceil(span.high / step) * step;
+    auto *valueAxis = static_cast<QValueAxis *>(axis);
+    if (valueAxis->min() == low && valueAxis->max() == high)
+        return;
+    valueAxis->setRange(low, high);
+    valueAxis->setTickCount(int(std::lround((high - low) / step)) + 1);
+    const int decimals = std::max(0, -int(std::floor(std::log10(step) + 1e-9)));
+    valueAxis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QLatin1Char('f'));
 }
 
 // Whole decades around the values, which are above 0.
-Span decadeSpan(const QVector<QPointF> &points)
+void setDecadeRange(QAbstractAxis *axis, Span span)
 {
-    const auto [low, high] = yExtremes(points);
-    const double from = std::pow(10.0, std::floor(std::log10(low)));
-    double to = std::pow(10.0, std::ceil(std::log10(high)));
-    if (to <= from)
-        to = from * 10;
-    return {from, to};
+    const double low = std::pow(10.0, std::floor(std::log10(span.low)));
+    double high = std::pow(10.0, std::ceil(std::log10(span.high)));
+    if (high <= low)
+        high = low * 10;
+    auto *logAxis = static_cast<QLogValueAxis *>(axis);
+    if (logAxis->min() != low || logAxis->max() != high)
+        logAxis->setRange(low, high);
 }
 
-QValueAxis *valueAxis(const QString &title, const char *labelFormat)
+QValueAxis *valueAxis(const QString &title)
 {
     auto *axis = new QValueAxis;
     axis->setTitleText(title);
-    axis->setLabelFormat(QLatin1String(labelFormat));
     return axis;
 }
 
@@ -70,7 +92,8 @@ QLineSeries *lineSeries(const QString &name)
 
 } // namespace
 
-EnergyChart::EnergyChart(QWidget *parent) : QChartView(new QChart, parent)
+EnergyChart::EnergyChart(std::function<const ReportValues &()> values, QWidget *parent)
+    : QChartView(new QChart, parent), values(std::move(values))
 {
     setObjectName(QStringLiteral("energyChart"));
     setRenderHint(QPainter::Antialiasing);
@@ -80,20 +103,38 @@ EnergyChart::EnergyChart(QWidget *parent) : QChartView(new QChart, parent)
         chart(), &QChart::plotAreaChanged, this,
         [this] {
             if (shownKind != PlotKind::None && columns() != drawnColumns)
-                draw();
+                redraw();
         },
         Qt::QueuedConnection);
     setVisible(false);
 }
 
-void EnergyChart::plot(PlotKind kind, const PlotPoints &newPoints)
+void EnergyChart::redraw()
 {
+    const ReportValues &shown = values();
+    const PlotKind kind = plotKind(shown);
     if (kind != shownKind)
         setUpFor(kind);
-    points = newPoints;
-    if (kind != PlotKind::None)
-        draw();
     setVisible(kind != PlotKind::None);
+    if (kind == PlotKind::None)
+        return;
+
+    drawnColumns = columns();
+    const PlotPoints points = plotPoints(shown, drawnColumns);
+    energySeries->replace(points.energy);
+    secondSeries->replace(points.second);
+    // The decimated lines keep every column's extremes, so their spans are the
+    // whole run's.
+    if (!points.energy.isEmpty()) {
+        setRoundRange(timeAxis, xSpan(points.energy), kind == PlotKind::Optimization ? 1 : 0);
+        setRoundRange(energyAxis, ySpan(points.energy));
+    }
+    if (!points.second.isEmpty()) {
+        if (kind == PlotKind::Optimization)
+            setDecadeRange(secondAxis, ySpan(points.second));
+        else
+            setRoundRange(secondAxis, ySpan(points.second));
+    }
 }
 
 void EnergyChart::setUpFor(PlotKind kind)
@@ -113,8 +154,8 @@ void EnergyChart::setUpFor(PlotKind kind)
     if (kind == PlotKind::Optimization) {
         energySeries = lineSeries(QStringLiteral("Total energy"));
         secondSeries = lineSeries(QStringLiteral("Gradient norm"));
-        timeAxis = valueAxis(QStringLiteral("Cycle"), "%d");
-        energyAxis = valueAxis(QStringLiteral("Total energy (Eh)"), "%.6f");
+        timeAxis = valueAxis(QStringLiteral("Cycle"));
+        energyAxis = valueAxis(QStringLiteral("Total energy (Eh)"));
         auto *gradientAxis = new QLogValueAxis;
         gradientAxis->setTitleText(QStringLiteral("Gradient norm (Eh/bohr)"));
         gradientAxis->setLabelFormat(QStringLiteral("%.0e"));
@@ -123,17 +164,23 @@ void EnergyChart::setUpFor(PlotKind kind)
     } else {
         energySeries = lineSeries(QStringLiteral("Etot"));
         secondSeries = lineSeries(QStringLiteral("T"));
-        timeAxis = valueAxis(QStringLiteral("Time (ps)"), "%.2f");
-        energyAxis = valueAxis(QStringLiteral("Etot (Eh)"), "%.5f");
-        secondAxis = valueAxis(QStringLiteral("T (K)"), "%.0f");
+        timeAxis = valueAxis(QStringLiteral("Time (ps)"));
+        energyAxis = valueAxis(QStringLiteral("Etot (Eh)"));
+        secondAxis = valueAxis(QStringLiteral("T (K)"));
     }
     chart->addSeries(energySeries);
     chart->addSeries(secondSeries);
     chart->addAxis(timeAxis, Qt::AlignBottom);
     chart->addAxis(energyAxis, Qt::AlignLeft);
     chart->addAxis(secondAxis, Qt::AlignRight);
-    for (QLineSeries *series : {energySeries, secondSeries})
+    for (QLineSeries *series : {energySeries, secondSeries}) {
         series->attachAxis(timeAxis);
+        // 1 px instead of the theme's 2: as legible for a line with a point in every
+        // pixel column, and it draws in about two thirds of the time.
+        QPen pen = series->pen();
+        pen.setWidth(1);
+        series->setPen(pen);
+    }
     energySeries->attachAxis(energyAxis);
     secondSeries->attachAxis(secondAxis);
     // Each value axis in its line's colour, so which is which needs no legend.
@@ -141,27 +188,6 @@ void EnergyChart::setUpFor(PlotKind kind)
     energyAxis->setTitleBrush(energySeries->pen().color());
     secondAxis->setLabelsColor(secondSeries->pen().color());
     secondAxis->setTitleBrush(secondSeries->pen().color());
-}
-
-void EnergyChart::draw()
-{
-    drawnColumns = columns();
-    const QVector<QPointF> energy = decimated(points.energy, drawnColumns);
-    const QVector<QPointF> second = decimated(points.second, drawnColumns);
-    energySeries->replace(energy);
-    secondSeries->replace(second);
-    // The decimated lines keep every column's extremes, so their spans are the
-    // whole run's.
-    if (!energy.isEmpty()) {
-        const Span x = xSpan(energy);
-        timeAxis->setRange(x.low, x.high);
-        const Span y = ySpan(energy);
-        energyAxis->setRange(y.low, y.high);
-    }
-    if (!second.isEmpty()) {
-        const Span y = shownKind == PlotKind::Optimization ? decadeSpan(second) : ySpan(second);
-        secondAxis->setRange(y.low, y.high);
-    }
 }
 
 int EnergyChart::columns() const

@@ -58,7 +58,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     messageLabel->hide();
 
-    chart = new EnergyChart;
+    chart = new EnergyChart([this]() -> const ReportValues & { return shown; });
     resultsTable = new QTableWidget(0, 3);
     resultsTable->setObjectName(QStringLiteral("jobResultsTable"));
     resultsTable->setHorizontalHeaderLabels(
@@ -171,10 +171,9 @@ void JobProgressWindow::onJobChanged(const JobId &id)
 
 void JobProgressWindow::showValues()
 {
-    const PlotKind kind = plotKind(shown);
-    chart->plot(kind, plotPoints(shown));
+    chart->redraw();
     exportButton->setEnabled(!shown.cycles.isEmpty() || !shown.mdSteps.isEmpty());
-    savePlotButton->setEnabled(kind != PlotKind::None);
+    savePlotButton->setEnabled(plotKind(shown) != PlotKind::None);
 
     const QVector<ResultRow> rows = resultRows(shown);
     if (rows == shownRows)

@@ -59,6 +59,7 @@ class TestProgressFigures : public QObject
     void chartPointsOfRealRuns();
     void decimationDrawsTheSameLine_data();
     void decimationDrawsTheSameLine();
+    void longDynamicsIsDrawnDecimated();
     void resultRowsOfRealRuns_data();
     void resultRowsOfRealRuns();
     void runningLine_data();
@@ -110,7 +111,7 @@ void TestProgressFigures::chartPointsOfRealRuns()
     QFETCH(int, count);
     const ReportValues values = readRun(run);
     QCOMPARE(int(plotKind(values)), kind);
-    const PlotPoints points = plotPoints(values);
+    const PlotPoints points = plotPoints(values, 0);
     QCOMPARE(points.energy.size(), count);
     QCOMPARE(points.second.size(), count);
     if (count == 0)
@@ -127,7 +128,7 @@ void TestProgressFigures::decimationDrawsTheSameLine_data()
     QTest::addColumn<int>("columns");
 
     QTest::newRow("100,000 MD points in 600 columns") << randomWalk(100000, 0.0004, 1) << 600;
-    QTest::newRow("just over four points a column") << randomWalk(2401, 1, 2) << 600;
+    QTest::newRow("just over two points a column") << randomWalk(1203, 1, 2) << 600;
     QTest::newRow("fewer points than columns") << randomWalk(300, 1, 3) << 600;
     QTest::newRow("no columns known yet: every point") << randomWalk(5000, 1, 4) << 0;
     QTest::newRow("all at one time") << QVector<QPointF>(5000, QPointF(2, -11.3)) << 100;
@@ -141,14 +142,14 @@ void TestProgressFigures::decimationDrawsTheSameLine_data()
 }
 
 // The decimated line keeps the first and last point, a subset of the points in their
-// order, and in each pixel column the same lowest and highest value: on screen it is
-// the same line.
+// order, and in each pixel column the same lowest and highest value: on screen it
+// covers the same pixels.
 void TestProgressFigures::decimationDrawsTheSameLine()
 {
     QFETCH(QVector<QPointF>, points);
     QFETCH(int, columns);
     const QVector<QPointF> kept = decimated(points, columns);
-    if (columns <= 0 || points.size() <= 4 * columns) {
+    if (columns <= 0 || points.size() <= 2 * columns + 2) {
         QCOMPARE(kept, points);
         return;
     }
@@ -156,7 +157,7 @@ void TestProgressFigures::decimationDrawsTheSameLine()
     const bool inOrder =
         std::is_sorted(points.begin(), points.end(),
                        [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
-    QVERIFY(kept.size() <= (inOrder ? 4 : 8) * columns);
+    QVERIFY(kept.size() <= (inOrder ? 2 : 4) * columns + 2);
     QCOMPARE(kept.first(), points.first());
     QCOMPARE(kept.last(), points.last());
     int at = 0;
@@ -185,6 +186,27 @@ void TestProgressFigures::decimationDrawsTheSameLine()
     for (const QPointF &point : kept)
         extend(drawn, point);
     QCOMPARE(drawn, all);
+}
+
+// The chart's points of a long dynamics are its lines decimated, read from the
+// steps themselves.
+void TestProgressFigures::longDynamicsIsDrawnDecimated()
+{
+    ReportValues values;
+    values.md.time = 20000;
+    QRandomGenerator random(9);
+    for (int i = 0; i < 50000; ++i)
+        values.mdSteps.append({200 * i, 0.4 * i, -11.3, 0.01, 300, random.bounded(600.0),
+                               -11.37 + random.bounded(0.01)});
+    QVector<QPointF> etot, temperature;
+    for (const MdStep &step : values.mdSteps) {
+        etot.append(QPointF(step.time, step.etot));
+        temperature.append(QPointF(step.time, step.temperature));
+    }
+    const PlotPoints points = plotPoints(values, 500);
+    QCOMPARE(points.energy, decimated(etot, 500));
+    QCOMPARE(points.second, decimated(temperature, 500));
+    QVERIFY(points.energy.size() <= 1002);
 }
 
 void TestProgressFigures::resultRowsOfRealRuns_data()
