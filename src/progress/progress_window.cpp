@@ -42,7 +42,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     setObjectName(QStringLiteral("jobProgressWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(job.request.jobName + QStringLiteral(" — Tovalin"));
-    resize(1000, 560);
+    resize(1200, 600);
     fileWork.setMaxThreadCount(1);
 
     outcomeLabel = new QLabel;
