@@ -110,7 +110,7 @@ JobProgressWindow::~JobProgressWindow()
 void JobProgressWindow::followReport()
 {
     live = std::make_unique<LiveReport>(reportIn(job.request), reportCheckInterval);
-    connect(live.get(), &LiveReport::progressed, this, &JobProgressWindow::takeProgress);
+    connect(live.get(), &LiveReport::progressed, this, &JobProgressWindow::takeLiveProgress);
     // A report that is not there yet is no news while the job starts.
     connect(live.get(), &LiveReport::unreadable, this, [this](const QString &reason) {
         if (shown.lines > 0)
@@ -135,12 +135,12 @@ void JobProgressWindow::readFolder()
     });
 }
 
-void JobProgressWindow::takeProgress(const ReportProgress &progress)
+void JobProgressWindow::takeLiveProgress(const ReportProgress &progress)
 {
     // Progress sent before the follow stopped may still arrive; the folder tells more.
     if (!live)
         return;
-    ::takeProgress(shown, progress);
+    takeProgress(shown, progress);
     if (messageAboutReport)
         showMessage(QString());
     showValues();

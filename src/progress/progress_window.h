@@ -48,7 +48,7 @@ class JobProgressWindow : public QWidget
   private:
     void followReport();
     void readFolder();
-    void takeProgress(const ReportProgress &progress);
+    void takeLiveProgress(const ReportProgress &progress);
     void takeFolder(const JobFolderResults &read, bool folderExists);
     void onJobChanged(const JobId &id);
     void showValues();

@@ -82,7 +82,7 @@ inline int drawnPoints(const QWidget *progress)
     return lines.isEmpty() ? 0 : lines.first().size();
 }
 
-// "quantity=value unit" per row of the results table.
+// "quantity=value unit" per row of the results table, as resultRowTexts() gives them.
 inline QStringList tableRows(const QWidget *progress)
 {
     const QTableWidget *table =

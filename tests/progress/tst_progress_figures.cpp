@@ -4,7 +4,7 @@
 
 #include "progress/plot_points.h"
 #include "progress/progress_texts.h"
-#include "progress/result_rows.h"
+#include "progress/result_row_texts.h"
 #include "results/job_folder_results.h"
 #include "results/report_reader.h"
 #include "results/xtb_runs.h"
@@ -26,15 +26,6 @@ ReportValues readRun(const QString &run, const QByteArray &cutBefore = {})
     ReportReader reader;
     reader.feed(report);
     return reader.values();
-}
-
-QString rowsText(const QVector<ResultRow> &rows)
-{
-    QStringList texts;
-    for (const ResultRow &row : rows)
-        texts << (row.quantity + QLatin1Char('=') + row.value + QLatin1Char(' ') + row.unit)
-                     .trimmed();
-    return texts.join(QStringLiteral("; "));
 }
 
 QVector<QPointF> randomWalk(int count, double xStep, quint32 seed)
@@ -263,7 +254,7 @@ void TestProgressFigures::resultRowsOfRealRuns_data()
 void TestProgressFigures::resultRowsOfRealRuns()
 {
     QFETCH(QString, run);
-    QTEST(rowsText(resultRows(readRun(run))), "rows");
+    QTEST(resultRowTexts(resultRows(readRun(run))).join(QStringLiteral("; ")), "rows");
 }
 
 void TestProgressFigures::runningLine_data()

@@ -6,7 +6,7 @@
 #include "jobs/job_model.h"
 #include "jobs/job_test_support.h"
 #include "progress/progress_test_support.h"
-#include "progress/result_rows.h"
+#include "progress/result_row_texts.h"
 #include "results/report_reader.h"
 
 #include <QElapsedTimer>
@@ -25,15 +25,6 @@ ReportValues readReportFile(const QString &path)
     ReportReader reader;
     reader.feed(readFile(path));
     return reader.values();
-}
-
-QStringList rowsOf(const ReportValues &values)
-{
-    QStringList texts;
-    for (const ResultRow &row : resultRows(values))
-        texts << (row.quantity + QLatin1Char('=') + row.value + QLatin1Char(' ') + row.unit)
-                     .trimmed();
-    return texts;
 }
 
 } // namespace
@@ -170,7 +161,7 @@ void TestProgressRealXtb::optimizationLiveThenConverged()
     QTRY_COMPARE(drawnPoints(progress), values.cycles.size());
     QCOMPARE(drawnLines(progress).first().last(),
              QPointF(values.cycles.last().cycle, values.cycles.last().energy));
-    QTRY_COMPARE(tableRows(progress), rowsOf(values));
+    QTRY_COMPARE(tableRows(progress), resultRowTexts(resultRows(values)));
     QVERIFY(tableRows(progress).first().startsWith(QStringLiteral("Final energy=-")));
     QCOMPARE(messageLine(progress), QString());
 }
@@ -201,7 +192,7 @@ void TestProgressRealXtb::dynamicsLiveThenFinished()
     QTRY_COMPARE(drawnPoints(progress), values.mdSteps.size());
     QCOMPARE(drawnLines(progress).at(1).last(),
              QPointF(values.mdSteps.last().time, values.mdSteps.last().temperature));
-    QTRY_COMPARE(tableRows(progress), rowsOf(values));
+    QTRY_COMPARE(tableRows(progress), resultRowTexts(resultRows(values)));
     QVERIFY(tableRows(progress).contains(QStringLiteral("MD time=5 ps")));
 }
 
