@@ -111,9 +111,10 @@ void JobProgressWindow::followReport()
 {
     live = std::make_unique<LiveReport>(reportIn(job.request), reportCheckInterval);
     connect(live.get(), &LiveReport::progressed, this, &JobProgressWindow::takeLiveProgress);
-    // A report that is not there yet is no news while the job starts.
+    // A report that is not there yet is no news while a job of this run starts.
     connect(live.get(), &LiveReport::unreadable, this, [this](const QString &reason) {
-        if (shown.lines > 0)
+        const bool starting = shown.lines == 0 && model && model->find(jobId());
+        if (!starting)
             showMessage(QStringLiteral("The report %1 cannot be read now: %2")
                             .arg(reportIn(job.request), reason),
                         true);
