@@ -351,20 +351,25 @@ void TestProgressWindow::storedJobsOpenFromTheirFolders()
 }
 
 // A stored job that had not ended when it was stored, and that this run's job model
-// does not know, is followed from its report as it grows.
+// does not know, is followed from its report as it grows. A report that is not there
+// is said at once: no job of this run is about to write it.
 void TestProgressWindow::storedRunningJobIsFollowedLive()
 {
     const QByteArray report = xtbruns::report(QStringLiteral("md_ethanol"));
     const QString path = jobFolder(QStringLiteral("old"));
-    QVERIFY(QDir().mkpath(path));
     const QString reportPath = path + QStringLiteral("/old.out");
-    const int cut = report.indexOf("    400    0.80");
-    QVERIFY(writeFile(reportPath, report.left(cut)));
     JobRecord job = storedRecord(QStringLiteral("old"));
     job.state = JobState::Running;
-
     QWidget *progress = f->jobsMenu->progressWindows()->open(job);
+    QTRY_COMPARE(messageLine(progress), QStringLiteral("The report ") + reportPath +
+                                            QStringLiteral(" cannot be read now: No such file or "
+                                                           "directory"));
+
+    QVERIFY(QDir().mkpath(path));
+    const int cut = report.indexOf("    400    0.80");
+    QVERIFY(writeFile(reportPath, report.left(cut)));
     QTRY_COMPARE(drawnPoints(progress), 2);
+    QCOMPARE(messageLine(progress), QString());
     QCOMPARE(outcomeLine(progress), QStringLiteral("old: running, 0.40 ps of 2.0 ps, T = 366 K"));
     QFile grown(reportPath);
     QVERIFY(grown.open(QIODevice::Append));
