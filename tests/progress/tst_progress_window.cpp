@@ -156,16 +156,17 @@ void TestProgressWindow::liveWhileRunningThenCompleteAfterTheEnd()
     WAIT_UNTIL_NO_JOB_IS_LISTED();
     const QString summary =
         QStringLiteral("job_1: optimization converged in 4 cycles, E = -11.391867 Eh");
+    // The job model and the window each read the job folder when the job has ended.
     QTRY_COMPARE_WITH_TIMEOUT(outcomeLine(progress), summary, 10000);
-    QCOMPARE(drawnPoints(progress), 4);
-    QCOMPARE(tableRows(progress),
-             (QStringList{"Final energy=-11.391867159881 Eh", "HOMO-LUMO gap=12.546230741416 eV",
-                          "Dipole=1.725 Debye", "Optimization cycles=4, converged",
-                          "Wall time=0.081 s"}));
+    QTRY_COMPARE(drawnPoints(progress), 4);
+    QTRY_COMPARE(tableRows(progress),
+                 (QStringList{"Final energy=-11.391867159881 Eh",
+                              "HOMO-LUMO gap=12.546230741416 eV", "Dipole=1.725 Debye",
+                              "Optimization cycles=4, converged", "Wall time=0.081 s"}));
     QCOMPARE(messageLine(progress), QString());
 
     QMenu *ended = f->jobsMenu->endedJobsMenu();
-    QCOMPARE(ended->actions().size(), 1);
+    QTRY_COMPARE(ended->actions().size(), 1);
     QCOMPARE(ended->actions().first()->text(), summary);
     ended->actions().first()->trigger();
     QCOMPARE(progressWindows(f->window), QList<QWidget *>{progress});
