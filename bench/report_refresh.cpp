@@ -1,6 +1,7 @@
 // How long the GUI thread spends in one refresh of a followed report that grows by
 // 10 KB a second, for reports of several sizes: the program's refresh against a
-// plain full replacement of the pane's text. Prints bench rows (see bench/run).
+// plain full replacement of the pane's text. Every refresh counts, the first one
+// (the report loaded into the pane) included. Prints bench rows (see bench/run).
 
 #include "app/ui_mainwindow.h"
 #include "jobs/report_text.h"
@@ -37,22 +38,28 @@ void append(const QString &path, qint64 bytes)
 struct Result
 {
     double slowestMs = 0;
+    double firstMs = 0;         // the load
+    double slowestGrowthMs = 0; // of the refreshes after it
     bool atEnd = true;
 };
 
-// First refresh loads the whole report; the timed ones follow 10 KB of growth each.
+// The first refresh loads the report; each of the 8 after it follows 10 KB of growth.
 Result measure(const QString &path, QTextEdit *pane, const std::function<void()> &refresh)
 {
-    refresh();
-    QApplication::processEvents();
     Result result;
-    for (int round = 0; round < 8; ++round) {
-        append(path, 10 * 1024);
+    for (int round = 0; round <= 8; ++round) {
+        if (round > 0)
+            append(path, 10 * 1024);
         QElapsedTimer timer;
         timer.start();
         refresh();
         QApplication::processEvents();
-        result.slowestMs = std::max(result.slowestMs, timer.nsecsElapsed() / 1e6);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        result.slowestMs = std::max(result.slowestMs, ms);
+        if (round == 0)
+            result.firstMs = ms;
+        else
+            result.slowestGrowthMs = std::max(result.slowestGrowthMs, ms);
         QScrollBar *bar = pane->verticalScrollBar();
         QTextCursor end(pane->document());
         end.movePosition(QTextCursor::End);
@@ -73,12 +80,13 @@ int main(int argc, char *argv[])
     {
         const char *name;
         qint64 bytes;
-        double targetMs;
     };
-    const Size sizes[] = {{"200 KB", 200 * 1024, 20},
-                          {"1 MB", 1024 * 1024, 20},
-                          {"10 MB", 10 * 1024 * 1024, 50},
-                          {"50 MB", 50 * 1024 * 1024, 0}};
+    const Size sizes[] = {{"200 KB", 200 * 1024},
+                          {"1 MB", 1024 * 1024},
+                          {"10 MB", 10 * 1024 * 1024},
+                          {"50 MB", 50 * 1024 * 1024}};
+    // No refresh may hold the window up longer, whatever the report's size.
+    constexpr double targetMs = 50;
     for (const Size &size : sizes) {
         const QString path = folder.filePath(QStringLiteral("job.out"));
         QFile file(path);
@@ -105,11 +113,15 @@ int main(int argc, char *argv[])
             plain.verticalScrollBar()->setValue(plain.verticalScrollBar()->maximum());
         });
 
-        const bool met = program.atEnd && (size.targetMs == 0 || program.slowestMs < size.targetMs);
-        const QByteArray target =
-            size.targetMs == 0 ? QByteArray("view at end")
-                               : "< " + QByteArray::number(size.targetMs) + " ms, view at end";
-        std::printf("report refresh at %s (slowest of 8)%s\t%.1f ms\t%.1f ms\t%.2f\t%s\t%s\n",
+        std::fprintf(stderr,
+                     "report_refresh: %s: load %.1f ms, then slowest %.1f ms (full replacement: "
+                     "load %.1f ms, then slowest %.1f ms)\n",
+                     size.name, program.firstMs, program.slowestGrowthMs, baseline.firstMs,
+                     baseline.slowestGrowthMs);
+        const bool met = program.atEnd && program.slowestMs < targetMs;
+        const QByteArray target = "< " + QByteArray::number(targetMs) + " ms, view at end";
+        std::printf("report refresh at %s (slowest of 9, the first load included)%s\t%.1f "
+                    "ms\t%.1f ms\t%.2f\t%s\t%s\n",
                     size.name, program.atEnd ? "" : " [view NOT at end]", program.slowestMs,
                     baseline.slowestMs, program.slowestMs / baseline.slowestMs, target.constData(),
                     met ? "yes" : "NO");

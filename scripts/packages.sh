@@ -3,6 +3,7 @@
 program_packages=(
     build-essential cmake pkg-config
     qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite
+    libqt5charts5-dev
     libopenbabel-dev
     libavogadro-dev libeigen3-dev
     xtb

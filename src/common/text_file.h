@@ -1,7 +1,8 @@
-// Writing a whole text file in one go, with the operating system's reason when
-// it fails.
+// Writing a whole file in one go, with the operating system's reason when it
+// fails.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -10,3 +11,8 @@
 // encoding, nothing added. Returns the reason when the file cannot be opened or
 // fully written, nothing on success.
 std::optional<QString> writeTextFile(const QString &path, const QString &text);
+
+// Writes the bytes to a new file that then takes the path's place: a write that fails
+// (a full disk, no permission) leaves whatever was there before untouched. Returns the
+// reason on failure, nothing on success.
+std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes);

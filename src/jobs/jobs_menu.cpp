@@ -10,6 +10,7 @@
 #include "history/settings_back.h"
 #include "job_model.h"
 #include "local_backend.h"
+#include "progress/progress_windows.h"
 
 #include <QMenuBar>
 
@@ -52,6 +53,10 @@ JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui, const QString &histor
                               .arg(recorded)
                               .arg(known));
             });
+    progress = new ProgressWindows(window, *ui);
+    connect(ui->listWidget_2, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *row) {
+        progress->open(row->data(Ui_MainWindow::jobIdRole).value<JobId>());
+    });
 }
 
 void JobsMenu::listEndedJob(const JobId &id)
@@ -61,6 +66,7 @@ void JobsMenu::listEndedJob(const JobId &id)
         return;
     QAction *entry = new QAction(job->summary, endedJobs);
     entry->setData(QVariant::fromValue(id));
+    connect(entry, &QAction::triggered, this, [this, id] { progress->open(id); });
     const QList<QAction *> listed = endedJobs->actions();
     endedJobs->insertAction(listed.isEmpty() ? nullptr : listed.first(), entry);
     if (listed.size() >= endedJobsListed)
@@ -76,6 +82,8 @@ void JobsMenu::openHistoryWindow()
         connect(historyView, &JobHistoryWindow::loadSettingsBackRequested, this,
                 [this](const JobRecord &record) { loadSettingsBack(*ui, record.request); });
         connect(historyView, &JobHistoryWindow::removeRequested, jobHistory, &JobHistory::remove);
+        connect(historyView, &JobHistoryWindow::showProgressRequested, progress,
+                qOverload<const JobRecord &>(&ProgressWindows::open));
     }
     historyView->show();
     historyView->raise();

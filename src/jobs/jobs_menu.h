@@ -2,6 +2,8 @@
 // added to a window that setupUi has built, and leaves everything setupUi made as it
 // is: the menu comes after "Help". It also keeps the job history: every job of the
 // run is recorded, and the jobs an earlier run left running are followed again.
+// is: the menu comes after "Help", and a double click on a "Running jobs" row opens
+// the job's progress window while a single click does what it always did.
 #pragma once
 
 #include "history/job_history_window.h"
@@ -12,6 +14,7 @@
 
 class JobHistory;
 class QAction;
+class ProgressWindows;
 class QMainWindow;
 class QMenu;
 class Ui_MainWindow;
@@ -26,13 +29,15 @@ class JobsMenu : public QObject
 
     QMenu *menu() const { return jobsMenu; }
     // The jobs of this run that have ended, newest first, each named by the line that
-    // says how it ended.
+    // says how it ended; an entry opens the job's progress window.
     QMenu *endedJobsMenu() const { return endedJobs; }
     QAction *jobHistoryAction() const { return showHistory; }
     QAction *importFoldersAction() const { return importFolders; }
     JobHistory *history() const { return jobHistory; }
     // The history window, once it has been opened.
     JobHistoryWindow *historyWindow() const { return historyView; }
+    // The jobs' progress windows, one per job.
+    ProgressWindows *progressWindows() const { return progress; }
 
     // How many ended jobs the menu lists.
     static constexpr int endedJobsListed = 20;
@@ -50,4 +55,5 @@ class JobsMenu : public QObject
     QAction *importFolders;
     QMenu *endedJobs;
     QPointer<JobHistoryWindow> historyView;
+    ProgressWindows *progress;
 };

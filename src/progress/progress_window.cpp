@@ -1,0 +1,275 @@
+#include "progress_window.h"
+
+#include "app/dialogs.h"
+#include "common/paths.h"
+#include "common/text_file.h"
+#include "energy_chart.h"
+#include "plot_points.h"
+#include "progress_texts.h"
+#include "results/outcome_rules.h"
+#include "results/results_csv.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Where the job folder holds the report: a folder moved since the job ran (the job
+// history may know it only by its new place) is read where it is now.
+QString reportIn(const JobRequest &request)
+{
+    return paths::join(request.jobFolder, request.jobName + QStringLiteral(".out"));
+}
+
+QString counted(int count, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+} // namespace
+
+JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Dialogs &dialogs,
+                                     QWidget *parent)
+    : QWidget(parent, Qt::Window), job(known), model(model), dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("jobProgressWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(job.request.jobName + QStringLiteral(" — Tovalin"));
+    resize(1200, 600);
+    fileWork.setMaxThreadCount(1);
+
+    outcomeLabel = new QLabel;
+    outcomeLabel->setObjectName(QStringLiteral("jobOutcomeLabel"));
+    outcomeLabel->setWordWrap(true);
+    outcomeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = outcomeLabel->font();
+    bold.setBold(true);
+    outcomeLabel->setFont(bold);
+    messageLabel = new QLabel;
+    messageLabel->setObjectName(QStringLiteral("jobMessageLabel"));
+    messageLabel->setWordWrap(true);
+    messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    messageLabel->hide();
+
+    chart = new EnergyChart([this]() -> const ReportValues & { return shown; });
+    resultsTable = new QTableWidget(0, 3);
+    resultsTable->setObjectName(QStringLiteral("jobResultsTable"));
+    resultsTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Quantity"), QStringLiteral("Value"), QStringLiteral("Unit")});
+    resultsTable->verticalHeader()->hide();
+    resultsTable->horizontalHeader()->setStretchLastSection(true);
+    resultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    exportButton = new QPushButton(QStringLiteral("Export data…"));
+    exportButton->setObjectName(QStringLiteral("exportDataButton"));
+    savePlotButton = new QPushButton(QStringLiteral("Save plot…"));
+    savePlotButton->setObjectName(QStringLiteral("savePlotButton"));
+    connect(exportButton, &QPushButton::clicked, this, &JobProgressWindow::exportData);
+    connect(savePlotButton, &QPushButton::clicked, this, &JobProgressWindow::savePlot);
+
+    auto *results = new QHBoxLayout;
+    results->addWidget(chart, 3);
+    results->addWidget(resultsTable, 2);
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(exportButton);
+    actions->addWidget(savePlotButton);
+    actions->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(outcomeLabel);
+    layout->addWidget(messageLabel);
+    layout->addLayout(results, 1);
+    layout->addLayout(actions);
+
+    if (model) {
+        if (const JobRecord *record = model->find(jobId()))
+            job = *record;
+        connect(model, &JobModel::jobChanged, this, &JobProgressWindow::onJobChanged);
+        connect(model, &JobModel::jobEnded, this, &JobProgressWindow::onJobChanged);
+    }
+    if (job.state == JobState::Ended)
+        readFolder();
+    else
+        followReport();
+    showValues();
+    showOutcome();
+}
+
+JobProgressWindow::~JobProgressWindow()
+{
+    live.reset();
+    fileWork.waitForDone();
+}
+
+void JobProgressWindow::followReport()
+{
+    live = std::make_unique<LiveReport>(reportIn(job.request), reportCheckInterval);
+    connect(live.get(), &LiveReport::progressed, this, &JobProgressWindow::takeLiveProgress);
+    // A report that is not there yet is no news while a job of this run starts.
+    connect(live.get(), &LiveReport::unreadable, this, [this](const QString &reason) {
+        const bool starting = shown.lines == 0 && model && model->find(jobId());
+        if (!starting)
+            showMessage(QStringLiteral("The report %1 cannot be read now: %2")
+                            .arg(reportIn(job.request), reason),
+                        true);
+    });
+}
+
+void JobProgressWindow::readFolder()
+{
+    live.reset();
+    const QString folder = job.request.jobFolder;
+    const QString name = job.request.jobName;
+    const JobOutcome process = job.outcome.value_or(JobOutcome());
+    fileWork.start([this, folder, name, process] {
+        const bool folderExists = QFileInfo(folder).isDir();
+        const JobFolderResults read = readJobFolder(folder, name, process);
+        QMetaObject::invokeMethod(
+            this, [this, read, folderExists] { takeFolder(read, folderExists); },
+            Qt::QueuedConnection);
+    });
+}
+
+void JobProgressWindow::takeLiveProgress(const ReportProgress &progress)
+{
+    // Progress sent before the follow stopped may still arrive; the folder tells more.
+    if (!live)
+        return;
+    takeProgress(shown, progress);
+    if (messageAboutReport)
+        showMessage(QString());
+    showValues();
+    showOutcome();
+}
+
+void JobProgressWindow::takeFolder(const JobFolderResults &read, bool folderExists)
+{
+    folderOutcome = read.outcome;
+    if (read.reportFound)
+        shown = read.report;
+    showMessage(reportProblem(job.request.jobFolder, job.request.jobName, folderExists, read),
+                true);
+    showValues();
+    showOutcome();
+}
+
+void JobProgressWindow::onJobChanged(const JobId &id)
+{
+    const JobRecord *record = model ? model->find(id) : nullptr;
+    if (id != jobId() || !record)
+        return;
+    job = *record;
+    if (job.state == JobState::Ended && live)
+        readFolder();
+    showOutcome();
+}
+
+void JobProgressWindow::showValues()
+{
+    chart->redraw();
+    exportButton->setEnabled(!shown.cycles.isEmpty() || !shown.mdSteps.isEmpty());
+    savePlotButton->setEnabled(plotKind(shown) != PlotKind::None);
+
+    const QVector<ResultRow> rows = resultRows(shown);
+    if (rows == shownRows)
+        return;
+    shownRows = rows;
+    resultsTable->setRowCount(rows.size());
+    for (int row = 0; row < rows.size(); ++row) {
+        const QString texts[] = {rows[row].quantity, rows[row].value, rows[row].unit};
+        for (int column = 0; column < 3; ++column)
+            resultsTable->setItem(row, column, new QTableWidgetItem(texts[column]));
+    }
+    resultsTable->resizeColumnsToContents();
+}
+
+void JobProgressWindow::showOutcome()
+{
+    const QString &name = job.request.jobName;
+    QString line;
+    if (job.state != JobState::Ended)
+        line = name + QStringLiteral(": ") + progressLine(job.state, shown);
+    else if (!job.summary.isEmpty())
+        line = job.summary;
+    else if (folderOutcome)
+        line = jobEndSummary(name, *folderOutcome, shown);
+    else if (job.outcome)
+        line = name + QStringLiteral(": ") + describeOutcome(*job.outcome);
+    else
+        line = name + QStringLiteral(": ended");
+    outcomeLabel->setText(line);
+}
+
+void JobProgressWindow::showMessage(const QString &line, bool aboutReport)
+{
+    messageLabel->setText(line);
+    messageLabel->setVisible(!line.isEmpty());
+    messageAboutReport = aboutReport && !line.isEmpty();
+}
+
+void JobProgressWindow::exportData()
+{
+    const bool dynamics = plotKind(shown) == PlotKind::Dynamics;
+    const QString suggested =
+        paths::join(job.request.jobFolder,
+                    job.request.jobName + (dynamics ? QStringLiteral("-md.csv")
+                                                    : QStringLiteral("-optimization.csv")));
+    const QString path = dialogs.saveFileName(QStringLiteral("Export data"), suggested,
+                                              QStringLiteral("CSV files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    // All values, not what the chart draws of them.
+    if (dynamics) {
+        const QVector<MdStep> steps = shown.mdSteps;
+        writeOffThread(
+            path, [steps] { return dynamicsCsv(steps); },
+            QStringLiteral("Exported %1 to %2")
+                .arg(counted(steps.size(), "MD step", "MD steps"), path));
+    } else {
+        const QVector<OptimizationCycle> cycles = shown.cycles;
+        writeOffThread(
+            path, [cycles] { return optimizationCsv(cycles); },
+            QStringLiteral("Exported %1 to %2")
+                .arg(counted(cycles.size(), "cycle", "cycles"), path));
+    }
+}
+
+void JobProgressWindow::savePlot()
+{
+    const QString suggested =
+        paths::join(job.request.jobFolder, job.request.jobName + QStringLiteral("-chart.png"));
+    const QString path = dialogs.saveFileName(QStringLiteral("Save plot"), suggested,
+                                              QStringLiteral("PNG images (*.png)"));
+    if (path.isEmpty())
+        return;
+    const QImage image = chart->grab().toImage();
+    writeOffThread(
+        path,
+        [image] {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            return image.save(&buffer, "PNG") ? png : QByteArray();
+        },
+        QStringLiteral("Saved the chart to ") + path);
+}
+
+void JobProgressWindow::writeOffThread(const QString &path, std::function<QByteArray()> bytes,
+                                       const QString &doneLine)
+{
+    fileWork.start([this, path, bytes, doneLine] {
+        const QByteArray made = bytes();
+        const std::optional<QString> error =
+            made.isEmpty() ? QStringLiteral("nothing to write") : replaceFile(path, made);
+        const QString line =
+            error ? QStringLiteral("Could not write %1: %2").arg(path, *error) : doneLine;
+        QMetaObject::invokeMethod(
+            this, [this, line] { showMessage(line); }, Qt::QueuedConnection);
+    });
+}

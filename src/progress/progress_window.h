@@ -1,0 +1,83 @@
+// A job's progress in a window of its own ("jobProgressWindow", titled "<job name> —
+// Tovalin"): how the job stands or how it ended, in one line; its energy chart; a
+// table of its results; export of its data as CSV and of its chart as PNG. While the
+// job runs, the window follows the job's report as it grows (live_report.h); once the
+// job has ended, and for a job that ended long ago, it reads the job folder. Files
+// are read and written off the GUI thread; a failure is one line in the window.
+// ProgressWindows opens them, one per job.
+#pragma once
+
+#include "jobs/job_model.h"
+#include "live_report.h"
+#include "result_rows.h"
+
+#include <QPointer>
+#include <QThreadPool>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Dialogs;
+class EnergyChart;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class JobProgressWindow : public QWidget
+{
+    Q_OBJECT
+  public:
+    // How often a running job's report is looked at.
+    static constexpr std::chrono::milliseconds reportCheckInterval{500};
+
+    // `job`: what is known of the job, the job model's record for a job of this run or
+    // the job history's for any other. While `model` (null for none) knows the job, the
+    // window follows its state, outcome and summary there; otherwise `job` stands as
+    // given. A job that has not ended is followed from its report as it grows; any
+    // other is read from its folder. Closing the window deletes it.
+    JobProgressWindow(const JobRecord &job, JobModel *model, Dialogs &dialogs,
+                      QWidget *parent = nullptr);
+    // Waits for a file read or write under way.
+    ~JobProgressWindow() override;
+
+    JobId jobId() const { return job.request.id; }
+
+  private:
+    void followReport();
+    void readFolder();
+    void takeLiveProgress(const ReportProgress &progress);
+    void takeFolder(const JobFolderResults &read, bool folderExists);
+    void onJobChanged(const JobId &id);
+    void showValues();
+    void showOutcome();
+    void showMessage(const QString &line, bool aboutReport = false);
+    void exportData();
+    void savePlot();
+    void writeOffThread(const QString &path, std::function<QByteArray()> bytes,
+                        const QString &doneLine);
+
+    JobRecord job;
+    QPointer<JobModel> model;
+    Dialogs &dialogs;
+    // What the window shows: the report as read so far, or as the job folder gave it.
+    ReportValues shown;
+    std::optional<JobOutcome> folderOutcome; // once the folder has been read
+    std::unique_ptr<LiveReport> live;        // while the job runs
+    QVector<ResultRow> shownRows;
+    bool messageAboutReport = false;
+
+    QLabel *outcomeLabel;
+    QLabel *messageLabel;
+    EnergyChart *chart;
+    QTableWidget *resultsTable;
+    // The window's actions, left-aligned in one row.
+    QPushButton *exportButton;
+    QPushButton *savePlotButton;
+
+    // One file read or write at a time, in order; declared last, so it is waited for
+    // before anything its work touches goes.
+    QThreadPool fileWork;
+};
