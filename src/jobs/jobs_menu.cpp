@@ -2,6 +2,7 @@
 
 #include "app/ui_mainwindow.h"
 #include "job_model.h"
+#include "slurm/where_jobs_run_menu.h"
 
 #include <QMenuBar>
 
@@ -12,6 +13,7 @@ JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui) : QObject(window), ui
     endedJobs = jobsMenu->addMenu(QStringLiteral("Ended jobs"));
     endedJobs->setObjectName(QStringLiteral("menuEndedJobs"));
     endedJobs->setEnabled(false);
+    new WhereJobsRunMenu(jobsMenu, ui);
     ui->menubar->addAction(jobsMenu->menuAction());
 
     connect(ui->jobModel, &JobModel::jobEnded, this, &JobsMenu::listEndedJob);
