@@ -1,9 +1,10 @@
 // What the tests of Slurm jobs in the window share: the fields of the "Where jobs run"
-// dialog by name, the dialog filled in and saved as a user does it, and the Jobs menu's
-// entries.
+// dialog by name, the dialog filled in and saved as a user does it, the Jobs menu's
+// entries, and a job set up in the window.
 #pragma once
 
 #include "jobs/job_test_support.h"
+#include "slurm/slurm_backend.h"
 #include "slurm/slurm_settings.h"
 
 #include <QAbstractButton>
@@ -68,6 +69,32 @@ inline bool setUpCluster(MainWindowFixture &f, const std::function<void(QDialog 
     entry(f, "actionWhereJobsRun")->trigger();
     f.dialogs.onModal = nullptr;
     return saved;
+}
+
+// Polls four times a second, so that a short job's running is seen.
+inline void pollQuickly(Ui_MainWindow &ui)
+{
+    SlurmBackend::Timing timing;
+    timing.pollInterval = std::chrono::milliseconds(250);
+    ui.slurmBackend->setTiming(timing);
+}
+
+// Copies the structure from the test data into the folder and loads it, chooses the
+// task, names the job and presses "Load settings", as a user does. False when the
+// structure could not be copied or the task is not offered.
+inline bool prepareJob(MainWindowFixture &f, const QString &folder, const QString &structure,
+                       const QString &task, const QString &jobName)
+{
+    const QString path = folder + QLatin1Char('/') + structure;
+    if (!QDir().mkpath(folder) ||
+        !QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QLatin1Char('/') + structure,
+                     path))
+        return false;
+    jobtest::pickStructure(f, path);
+    f.ui.comboBox->setCurrentIndex(f.ui.comboBox->findText(task));
+    f.ui.lineEdit->setText(jobName);
+    QTest::mouseClick(f.ui.pushButton_2, Qt::LeftButton);
+    return f.ui.comboBox->currentText() == task;
 }
 
 } // namespace slurmwindow
