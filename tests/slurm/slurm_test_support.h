@@ -144,6 +144,19 @@ inline QString clusterMissing()
     return {};
 }
 
+// The jobs Slurm still has pending or running whose script lies below the folder, as
+// "id name state": what a test left on the cluster. Other test programs may have jobs
+// there at the same time.
+inline QStringList jobsLeftBelow(const QString &folder)
+{
+    QStringList left;
+    const Finished queue = runToEnd(QStringLiteral("squeue"), {"-h", "-o", "%i %j %T|%o"});
+    for (const QString &line : queue.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.section(QLatin1Char('|'), -1).startsWith(folder + QLatin1Char('/')))
+            left << line.section(QLatin1Char('|'), 0, -2);
+    return left;
+}
+
 #define SKIP_WITHOUT_CLUSTER()                                                                     \
     do {                                                                                           \
         const QString missing = slurmtest::clusterMissing();                                       \

@@ -322,8 +322,8 @@ void TestSlurmBackend::forgottenJobsEndFromTheirFiles()
 void TestSlurmBackend::cleanupTestCase()
 {
     // Nothing of the tests stays on the cluster.
-    const Finished left = runToEnd("squeue", {"-h", "-o", "%i %j %T"});
-    QVERIFY2(left.out.trimmed().isEmpty(), qPrintable(left.out));
+    const QStringList left = jobsLeftBelow(root.path());
+    QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestSlurmBackend)

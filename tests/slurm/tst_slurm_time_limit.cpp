@@ -50,6 +50,7 @@ void TestSlurmTimeLimit::oneMinuteLimitGivesTimeout()
     QCOMPARE(job.outcome->kind, JobOutcome::TimedOut);
     QCOMPARE(job.summary, QStringLiteral("one minute: timeout: the time limit was reached"));
     QTRY_VERIFY_WITH_TIMEOUT(slurmtest::processesIn(job.request.jobFolder).isEmpty(), 15000);
+    QCOMPARE(slurmtest::jobsLeftBelow(workingDir->path()), QStringList());
 }
 
 QTEST_MAIN(TestSlurmTimeLimit)

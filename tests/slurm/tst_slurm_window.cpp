@@ -124,9 +124,14 @@ void TestSlurmWindow::init()
     f->ui.actionDefine_xtb_path->trigger();
 }
 
-// Whatever a failed test left on the cluster is cancelled.
+// A job that has left the list is gone from the cluster too; whatever a failed test
+// left there is cancelled.
 void TestSlurmWindow::cleanup()
 {
+    if (!QTest::currentTestFailed()) {
+        const QStringList onCluster = slurmtest::jobsLeftBelow(workingDir->path());
+        QVERIFY2(onCluster.isEmpty(), qPrintable(onCluster.join('\n')));
+    }
     QStringList left;
     for (const JobId &id : f->ui.jobModel->ids())
         if (job(id).state != JobState::Ended && !job(id).process.schedulerJobId.isEmpty())
