@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <unistd.h>
 #include <vector>
 
 using namespace bench;
@@ -57,35 +59,58 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The longest time between two turns of the event loop while it runs, in ms.
+// The longest time between two turns of the event loop while it runs, in ms: on the
+// wall clock, which counts the time other programs had the CPU too, and in CPU time of
+// this thread, which counts only what the program did meanwhile.
 class StallMeter : public QObject
 {
   public:
+    struct Longest
+    {
+        double wall = 0;
+        double cpu = 0;
+    };
+
     StallMeter()
     {
         ticks.setTimerType(Qt::PreciseTimer);
         ticks.setInterval(1);
-        connect(&ticks, &QTimer::timeout, this, [this] {
-            longest = std::max(longest, sinceLast.nsecsElapsed() / 1e6);
-            sinceLast.restart();
-        });
+        connect(&ticks, &QTimer::timeout, this, &StallMeter::take);
     }
     void start()
     {
-        longest = 0;
+        longest = {};
         sinceLast.start();
+        cpuAtLast = threadCpuMs();
         ticks.start();
     }
-    double stop()
+    Longest stop()
     {
+        take();
         ticks.stop();
-        return std::max(longest, sinceLast.nsecsElapsed() / 1e6);
+        return longest;
     }
 
   private:
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    }
+    void take()
+    {
+        const double cpu = threadCpuMs();
+        longest.wall = std::max(longest.wall, sinceLast.nsecsElapsed() / 1e6);
+        longest.cpu = std::max(longest.cpu, cpu - cpuAtLast);
+        sinceLast.restart();
+        cpuAtLast = cpu;
+    }
+
     QTimer ticks;
     QElapsedTimer sinceLast;
-    double longest = 0;
+    double cpuAtLast = 0;
+    Longest longest;
 };
 
 // sbatch alone submitting a held job.sh: what any front end waits for.
@@ -122,6 +147,11 @@ int main(int argc, char *argv[])
     const QString scratch = QString::fromLocal8Bit(argv[1]);
     const QString structure = QString::fromLocal8Bit(argv[2]);
     const int submits = environmentNumber("BENCH_SUBMITS", 20);
+    // The window prints its own lines (launch commands, ends) on standard output, where
+    // bench/run reads the rows: they go to standard error until the rows are printed.
+    std::fflush(stdout);
+    const int rowsOutput = ::dup(STDOUT_FILENO);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
     if (!QDir::setCurrent(scratch))
         fail(QStringLiteral("cannot work in ") + scratch);
 
@@ -145,12 +175,16 @@ int main(int argc, char *argv[])
     ui.listWidget->addItem(structureCopy);
     ui.on_listWidgetItemClicked(ui.listWidget->item(0));
 
-    std::vector<double> bare, listed, stalls;
+    std::vector<double> bare, listed, stalls, cpuStalls, idleStalls;
     StallMeter stall;
     for (int i = 0; i < submits; ++i) {
         bare.push_back(bareSbatchMs(scratch));
         ui.lineEdit->setText(QStringLiteral("bench %1").arg(i));
         ui.get_command_button();
+        // The fields just filled are painted before the measurement begins.
+        QElapsedTimer settle;
+        settle.start();
+        runUntil([&] { return settle.elapsed() >= 100; }, 1000);
         const int rows = ui.listWidget_2->count();
         QElapsedTimer clock;
         stall.start();
@@ -161,15 +195,27 @@ int main(int argc, char *argv[])
         if (!runUntil([&] { return ui.listWidget_2->count() > rows; }, 60000))
             fail(QStringLiteral("no row listed within a minute; printed lines say why"));
         listed.push_back(clock.nsecsElapsed() / 1e6);
-        stalls.push_back(stall.stop());
+        const StallMeter::Longest during = stall.stop();
+        stalls.push_back(during.wall);
+        cpuStalls.push_back(during.cpu);
+        // The same time with nothing to do: what the machine's other load costs alone.
+        stall.start();
+        runUntil([&] { return clock.nsecsElapsed() / 1e6 >= 2 * listed.back(); }, 60000);
+        idleStalls.push_back(stall.stop().wall);
+        std::fprintf(stderr,
+                     "slurm: submit %d: listed after %.1f ms, longest stall %.1f ms (CPU %.1f "
+                     "ms), idle %.1f ms\n",
+                     i, listed.back(), stalls.back(), cpuStalls.back(), idleStalls.back());
     }
-    const double longestStall = *std::max_element(stalls.begin(), stalls.end());
-    std::fprintf(
-        stderr,
-        "slurm: %d submits through the window: listed after %.1f ms (median), %.1f ms "
-        "(slowest); sbatch alone %.1f ms (median); longest stall %.1f ms, median %.1f ms\n",
-        submits, median(listed), *std::max_element(listed.begin(), listed.end()), median(bare),
-        longestStall, median(stalls));
+    const auto longest = [](const std::vector<double> &values) {
+        return *std::max_element(values.begin(), values.end());
+    };
+    std::fprintf(stderr,
+                 "slurm: %d submits through the window: listed after %.1f ms (median), %.1f ms "
+                 "(slowest); sbatch alone %.1f ms (median); longest stall %.1f ms, median %.1f "
+                 "ms; its CPU time %.1f ms; idle %.1f ms\n",
+                 submits, median(listed), longest(listed), median(bare), longest(stalls),
+                 median(stalls), longest(cpuStalls), longest(idleStalls));
 
     for (const JobId &id : ui.jobModel->ids())
         ui.slurmBackend->stop(id);
@@ -183,6 +229,8 @@ int main(int argc, char *argv[])
             120000))
         fail(QStringLiteral("the jobs were not all cancelled within 2 minutes"));
 
+    std::fflush(stdout);
+    ::dup2(rowsOutput, STDOUT_FILENO);
     row(QStringLiteral("slurm: RUN JOB until the row is listed, median of %1 (baseline: sbatch "
                        "alone)")
             .arg(submits),
@@ -191,11 +239,17 @@ int main(int argc, char *argv[])
         ratioText(median(listed), median(bare)), QStringLiteral("<= 200 ms"),
         median(listed) <= 200);
     row(QStringLiteral("slurm: RUN JOB until listed, slowest of %1").arg(submits),
-        QStringLiteral("%1 ms").arg(*std::max_element(listed.begin(), listed.end()), 0, 'f', 1),
-        QStringLiteral("n/a"), QStringLiteral("n/a"), QStringLiteral("<= 200 ms"),
-        *std::max_element(listed.begin(), listed.end()) <= 200);
-    row(QStringLiteral("slurm: longest GUI-thread stall during a submit, of %1").arg(submits),
-        QStringLiteral("%1 ms").arg(longestStall, 0, 'f', 1), QStringLiteral("n/a"),
-        QStringLiteral("n/a"), QStringLiteral("<= 16 ms"), longestStall <= 16);
+        QStringLiteral("%1 ms").arg(longest(listed), 0, 'f', 1), QStringLiteral("n/a"),
+        QStringLiteral("n/a"), QStringLiteral("<= 200 ms"), longest(listed) <= 200);
+    row(QStringLiteral("slurm: longest GUI-thread stall during a submit, of %1 (baseline: the "
+                       "idle event loop)")
+            .arg(submits),
+        QStringLiteral("%1 ms").arg(longest(stalls), 0, 'f', 1),
+        QStringLiteral("%1 ms").arg(longest(idleStalls), 0, 'f', 1),
+        ratioText(longest(stalls), longest(idleStalls)), QStringLiteral("<= 16 ms"),
+        longest(stalls) <= 16);
+    row(QStringLiteral("slurm: longest event-loop turn during a submit, GUI-thread CPU time"),
+        QStringLiteral("%1 ms").arg(longest(cpuStalls), 0, 'f', 1), QStringLiteral("n/a"),
+        QStringLiteral("n/a"), QStringLiteral("<= 16 ms"), longest(cpuStalls) <= 16);
     return 0;
 }

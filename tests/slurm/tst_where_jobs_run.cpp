@@ -331,7 +331,7 @@ void TestWhereJobsRun::menuChoiceDecidesWhereRunJobSends()
     QCOMPARE(printed.size(), 2);
     QCOMPARE(printed[0], launch);
     QCOMPARE(printed[1], QStringLiteral("Error: job_1: could not start: sbatch could not be "
-                                        "started: execvp: No such file or directory"));
+                                        "started: No such file or directory"));
     QCOMPARE(f->ui.listWidget_2->count(), 0);
     QCOMPARE(f->ui.jobModel->find(id)->backend, QStringLiteral("slurm"));
     QCOMPARE(f->ui.jobModel->find(id)->outcome->kind, JobOutcome::CouldNotStart);
