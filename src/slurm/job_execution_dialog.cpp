@@ -75,9 +75,9 @@ void JobExecutionDialog::buildClusterFields(int defaultCpus)
     partition = lineField("partition", QStringLiteral("the cluster's default partition"));
     timeLimit =
         lineField("timeLimit", QStringLiteral("the partition's limit; e.g. 30, 2:00:00, 1-12"));
-    cpusPerTask =
-        lineField("cpusPerTask",
-                  QStringLiteral("%1 (the job's \"Number of CPUs\", else 1)").arg(defaultCpus));
+    cpusPerTask = lineField(
+        "cpusPerTask",
+        QStringLiteral("%1: the job's \"Number of CPUs\", 1 when that is empty").arg(defaultCpus));
     memory = lineField("memory", QStringLiteral("the cluster's default; e.g. 500M, 4G"));
     account = lineField("account", QStringLiteral("your default account"));
     qos = lineField("qos", QStringLiteral("the default QOS"));

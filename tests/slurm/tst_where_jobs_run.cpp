@@ -156,7 +156,8 @@ void TestWhereJobsRun::dialogSavesAndReadsBack()
         sshFieldsOffAtFirst = !field<QGroupBox>(dialog, "sshBox")->isEnabled();
         typeSettings(dialog, wanted);
     }));
-    QCOMPARE(cpusPlaceholder, QStringLiteral("4 (the job's \"Number of CPUs\", else 1)"));
+    QCOMPARE(cpusPlaceholder,
+             QStringLiteral("4: the job's \"Number of CPUs\", 1 when that is empty"));
     QVERIFY(sshFieldsOffAtFirst);
     QCOMPARE(readSlurmSettings(settingsFile()), wanted);
     QCOMPARE(readXtbFolder(settingsFile()), QStringLiteral("/opt/xtb 6.5/bin"));
