@@ -35,24 +35,6 @@ using namespace bench;
 
 namespace {
 
-[[noreturn]] void fail(const QString &what)
-{
-    std::fprintf(stderr, "slurm: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
-bool runUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -119,7 +101,7 @@ double bareSbatchMs(const QString &folder)
     const QString script = folder + QStringLiteral("/bare.sh");
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/bash\n#SBATCH --hold\ntrue\n") < 0)
-        fail(QStringLiteral("cannot write ") + script);
+        fail("slurm", QStringLiteral("cannot write ") + script);
     file.close();
     QElapsedTimer clock;
     clock.start();
@@ -127,8 +109,8 @@ double bareSbatchMs(const QString &folder)
     sbatch.start(QStringLiteral("sbatch"),
                  {QStringLiteral("--parsable"), QStringLiteral("--output=/dev/null"), script});
     if (!sbatch.waitForFinished(60000) || sbatch.exitCode() != 0)
-        fail(QStringLiteral("sbatch failed: ") +
-             QString::fromLocal8Bit(sbatch.readAllStandardError()));
+        fail("slurm", QStringLiteral("sbatch failed: ") +
+                          QString::fromLocal8Bit(sbatch.readAllStandardError()));
     const double ms = clock.nsecsElapsed() / 1e6;
     QProcess::execute(
         QStringLiteral("scancel"),
@@ -143,7 +125,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc != 3)
-        fail(QStringLiteral("usage: slurm_submit <scratch folder> <structure .xyz>"));
+        fail("slurm", QStringLiteral("usage: slurm_submit <scratch folder> <structure .xyz>"));
     const QString scratch = QString::fromLocal8Bit(argv[1]);
     const QString structure = QString::fromLocal8Bit(argv[2]);
     const int submits = environmentNumber("BENCH_SUBMITS", 20);
@@ -153,19 +135,19 @@ int main(int argc, char *argv[])
     const int rowsOutput = ::dup(STDOUT_FILENO);
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
     if (!QDir::setCurrent(scratch))
-        fail(QStringLiteral("cannot work in ") + scratch);
+        fail("slurm", QStringLiteral("cannot work in ") + scratch);
 
     SlurmSettings settings;
     settings.runOnSlurm = true;
     settings.extraLines = QStringLiteral("#SBATCH --hold");
     if (storeXtbFolder(settingsFileName, QStringLiteral("/usr/bin")) ||
         storeSlurmSettings(settingsFileName, settings))
-        fail(QStringLiteral("cannot write settings.ini in ") + scratch);
+        fail("slurm", QStringLiteral("cannot write settings.ini in ") + scratch);
     const QString structureCopy =
         scratch + QStringLiteral("/molecules/") + QFileInfo(structure).fileName();
     if (!QDir().mkpath(scratch + QStringLiteral("/molecules")) ||
         !QFile::copy(structure, structureCopy))
-        fail(QStringLiteral("cannot copy ") + structure);
+        fail("slurm", QStringLiteral("cannot copy ") + structure);
 
     QMainWindow window;
     Ui_MainWindow ui;
@@ -181,10 +163,7 @@ int main(int argc, char *argv[])
         bare.push_back(bareSbatchMs(scratch));
         ui.lineEdit->setText(QStringLiteral("bench %1").arg(i));
         ui.get_command_button();
-        // The fields just filled are painted before the measurement begins.
-        QElapsedTimer settle;
-        settle.start();
-        runUntil([&] { return settle.elapsed() >= 100; }, 1000);
+        runFor(100); // the fields just filled are painted before the measurement begins
         const int rows = ui.listWidget_2->count();
         QElapsedTimer clock;
         stall.start();
@@ -193,7 +172,7 @@ int main(int argc, char *argv[])
             ui.pushButton_3->click();
         });
         if (!runUntil([&] { return ui.listWidget_2->count() > rows; }, 60000))
-            fail(QStringLiteral("no row listed within a minute; printed lines say why"));
+            fail("slurm", QStringLiteral("no row listed within a minute; printed lines say why"));
         listed.push_back(clock.nsecsElapsed() / 1e6);
         const StallMeter::Longest during = stall.stop();
         stalls.push_back(during.wall);
@@ -227,7 +206,7 @@ int main(int argc, char *argv[])
                 });
             },
             120000))
-        fail(QStringLiteral("the jobs were not all cancelled within 2 minutes"));
+        fail("slurm", QStringLiteral("the jobs were not all cancelled within 2 minutes"));
 
     std::fflush(stdout);
     ::dup2(rowsOutput, STDOUT_FILENO);

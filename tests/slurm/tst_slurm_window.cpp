@@ -301,12 +301,7 @@ void TestSlurmWindow::refusedKeyIsOneLine()
     if (sshd.isEmpty())
         QSKIP("TOVALIN_TEST_SSHD is not set: ./test.sh starts an sshd for the Slurm tests");
     const QString config = workingDir->path() + QStringLiteral("/stranger_config");
-    QVERIFY(writeFile(config, QStringLiteral("Host *\n    IdentityFile %1/stranger_key\n"
-                                             "    IdentitiesOnly yes\n"
-                                             "    UserKnownHostsFile %1/known_hosts\n"
-                                             "    GlobalKnownHostsFile /dev/null\n")
-                                  .arg(sshd)
-                                  .toLocal8Bit()));
+    QVERIFY(slurmtest::writeStrangerSshConfig(config, sshd));
     f->ui.slurmBackend->setSshOptions({QStringLiteral("-F"), config});
     const int port = readFile(sshd + QStringLiteral("/port")).trimmed().toInt();
     const QString remote = workingDir->path() + QStringLiteral("/cluster");
@@ -332,18 +327,8 @@ void TestSlurmWindow::refusedKeyIsOneLine()
 // A squeue that writes down its arguments before it answers shows every poll.
 void TestSlurmWindow::twentyJobsShareEachPoll()
 {
-    const QString bin = workingDir->path() + QStringLiteral("/bin");
-    const QString log = workingDir->path() + QStringLiteral("/squeue.log");
-    QVERIFY(QDir().mkpath(bin));
-    QVERIFY(
-        slurmtest::writeFile(bin + "/squeue",
-                             QStringLiteral("#!/bin/bash\necho \"$*\" >> '%1'\nexec '%2' \"$@\"\n")
-                                 .arg(log, QStandardPaths::findExecutable("squeue"))
-                                 .toLocal8Bit(),
-                             QFile::ReadOwner | QFile::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.toLocal8Bit() + ':' + path);
-    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    slurmtest::SqueueLog squeue(workingDir->path());
+    QVERIFY(squeue.isReady());
 
     prepare(QStringLiteral("mol"), QStringLiteral("water.xyz"),
             QStringLiteral("Single Point Energy calculations"), QStringLiteral("sp"));
@@ -376,16 +361,11 @@ void TestSlurmWindow::twentyJobsShareEachPoll()
     expectedReceived.sort();
     QCOMPARE(received20, expectedReceived);
 
-    const QStringList polls = QString::fromLocal8Bit(readFile(log)).split('\n', Qt::SkipEmptyParts);
+    const QStringList polls = squeue.polls();
     QCOMPARE(polls.size(), f->ui.slurmBackend->queuePolls());
     QVERIFY2(polls.size() <= elapsed / 250 + 1,
              qPrintable(QStringLiteral("%1 polls in %2 ms").arg(polls.size()).arg(elapsed)));
-    QVERIFY2(std::any_of(polls.cbegin(), polls.cend(),
-                         [](const QString &poll) {
-                             return poll.section(" -j ", 1).section(' ', 0, 0).split(',').size() ==
-                                    20;
-                         }),
-             qPrintable(polls.join('\n')));
+    QVERIFY2(squeue.onePollAskedFor(20), qPrintable(polls.join('\n')));
 }
 
 QTEST_MAIN(TestSlurmWindow)
