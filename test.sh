@@ -61,7 +61,9 @@ slurm_tests() {
         eval "$("$root/scripts/slurm-local.sh" env)" # export SLURM_CONF=...
         sshd_folder=$(mktemp -d "${TMPDIR:-/tmp}/tovalin-sshd.XXXXXX")
         "$root/scripts/sshd-local.sh" start "$sshd_folder"
-        (cd "$root/build" && TOVALIN_TEST_SSHD=$sshd_folder ctest --output-on-failure -L slurm)
+        # In parallel: each program waits on its own jobs most of the time.
+        (cd "$root/build" &&
+            TOVALIN_TEST_SSHD=$sshd_folder ctest --output-on-failure -j "$jobs" -L slurm)
         stop_cluster
         sshd_folder=
     done

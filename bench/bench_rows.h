@@ -1,11 +1,17 @@
 // What the benchmark programs share: numbers from the environment, the CPU time this
-// process (or its finished children) used, and the rows bench/run prints as one table.
+// process (or its finished children) used, the rows bench/run prints as one table, the
+// event loop run until something has happened, and giving up in one line.
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QString>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sys/resource.h>
 
 namespace bench {
@@ -39,6 +45,34 @@ inline void row(const QString &figure, const QString &value, const QString &base
     std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", qPrintable(figure), qPrintable(value),
                 qPrintable(baseline), qPrintable(ratio), qPrintable(target), met ? "yes" : "NO");
     std::fflush(stdout);
+}
+
+// Runs the event loop until the condition holds or the time is up.
+inline bool runUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// Runs the event loop for that long.
+inline void runFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Says on standard error why the benchmark could not measure, and ends it.
+[[noreturn]] inline void fail(const char *benchmark, const QString &what)
+{
+    std::fprintf(stderr, "%s: %s\n", benchmark, qPrintable(what));
+    std::exit(1);
 }
 
 } // namespace bench

@@ -25,41 +25,11 @@
 
 using namespace bench;
 
-namespace {
-
-[[noreturn]] void fail(const QString &what)
-{
-    std::fprintf(stderr, "slurm: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
-// Runs the event loop until the condition holds or the time is up.
-bool runUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
-void runFor(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 2)
-        fail(QStringLiteral("usage: slurm_poll <scratch folder>"));
+        fail("slurm", QStringLiteral("usage: slurm_poll <scratch folder>"));
     const QString scratch = QString::fromLocal8Bit(argv[1]);
     const int jobs = environmentNumber("BENCH_JOBS", 100);
     const int pollSeconds = environmentNumber("BENCH_POLL_SECONDS", 10);
@@ -78,7 +48,7 @@ int main(int argc, char **argv)
     QObject::connect(&backend, &JobBackend::ended, [&](const JobId &id, const JobOutcome &outcome) {
         ended.insert(id);
         if (!started.contains(id))
-            fail(QStringLiteral("a job did not start: ") + describeOutcome(outcome));
+            fail("slurm", QStringLiteral("a job did not start: ") + describeOutcome(outcome));
     });
 
     for (int i = 0; i < jobs; ++i) {
@@ -89,12 +59,12 @@ int main(int argc, char **argv)
         request.xtbFolder = QStringLiteral("/usr/bin");
         request.finalCommand = QStringLiteral(" --gfn 2 water.xyz > 'bench %1.out'").arg(i);
         if (!QDir().mkpath(request.jobFolder))
-            fail(QStringLiteral("cannot make ") + request.jobFolder);
+            fail("slurm", QStringLiteral("cannot make ") + request.jobFolder);
         ids << request.id;
         backend.start(request);
     }
     if (!runUntil([&] { return started.size() + ended.size() >= jobs; }, 300000))
-        fail(QStringLiteral("the jobs were not all submitted within 5 minutes"));
+        fail("slurm", QStringLiteral("the jobs were not all submitted within 5 minutes"));
     std::fprintf(stderr, "slurm: %d jobs queued (held)\n", jobs);
 
     // Polls back to back, to have many.
@@ -128,7 +98,7 @@ int main(int argc, char **argv)
     for (const JobId &id : ids)
         backend.stop(id);
     if (!runUntil([&] { return ended.size() >= jobs; }, 300000))
-        fail(QStringLiteral("the jobs were not all cancelled within 5 minutes"));
+        fail("slurm", QStringLiteral("the jobs were not all cancelled within 5 minutes"));
 
     row(QStringLiteral("slurm: CPU of one poll of %1 queued jobs").arg(jobs),
         QStringLiteral("%1 ms").arg(perPoll, 0, 'f', 2),

@@ -37,6 +37,8 @@ class QtDialogs final : public Dialogs
     }
 
     void runModal(QDialog &dialog) override { dialog.exec(); }
+
+    bool runModalAccepted(QDialog &dialog) override { return dialog.exec() == QDialog::Accepted; }
 };
 
 } // namespace

@@ -31,6 +31,10 @@ class Dialogs
 
     // Runs an information dialog until the user closes it.
     virtual void runModal(QDialog &dialog) = 0;
+
+    // Runs a dialog that asks for something until the user closes it. True when the
+    // user accepted it (its Save or OK); false for Cancel, Escape and closing it.
+    virtual bool runModalAccepted(QDialog &dialog) = 0;
 };
 
 // The dialogs a user sees.

@@ -125,6 +125,7 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
     QObject::connect(
         localBackend, &JobBackend::started, MainWindow,
         [this](const JobId &id, const JobProcess &process) { listStartedJob(id, process); });
+    connectSlurmBackend(MainWindow);
     cpu_timer = startIndicatorTimer("cpu_timer", &Ui_MainWindow::update_cpu_usage);
     ram_timer = startIndicatorTimer("ram_timer", &Ui_MainWindow::update_ram_usage);
     hdd_timer = startIndicatorTimer("hdd_timer", &Ui_MainWindow::update_hdd_usage);

@@ -33,6 +33,7 @@ class JobModel;
 class JobMonitor;
 class LocalBackend;
 class ReportWatch;
+class SlurmBackend;
 struct SettingsSnapshot;
 
 class Ui_MainWindow
@@ -238,6 +239,8 @@ class Ui_MainWindow
     JobModel *jobModel = nullptr;
     LocalBackend *localBackend = nullptr;
     static constexpr int jobIdRole = Qt::UserRole;
+    // The backend of jobs on a Slurm cluster, used when settings.ini says so.
+    SlurmBackend *slurmBackend = nullptr;
 
     // The page of tabWidget that only the MD task uses.
     static constexpr int mdSettingsPage = 2;
@@ -311,6 +314,12 @@ class Ui_MainWindow
     void refillUnpairedElectrons(const QStringList &counts);
     bool publishControlInput(const QString &text);
     void listStartedJob(const JobId &id, const JobProcess &process);
+    // Slurm jobs (slurm/).
+    void connectSlurmBackend(QMainWindow *MainWindow);
+    JobBackend *backendForNewJobs();
+    QListWidgetItem *rowOf(const JobId &id) const;
+    void showSlurmJobState(const JobId &id, JobState state);
+    void endSlurmJob(const JobId &id, const JobOutcome &outcome);
     void showReport(const ReportPaneText::Change &change);
     void buildMenus(QMainWindow *MainWindow);
     void connectHandlers(QMainWindow *MainWindow);

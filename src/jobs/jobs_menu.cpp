@@ -11,6 +11,8 @@
 #include "job_model.h"
 #include "local_backend.h"
 #include "progress/progress_windows.h"
+#include "slurm/slurm_backend.h"
+#include "slurm/where_jobs_run_menu.h"
 
 #include <QMenuBar>
 
@@ -29,6 +31,7 @@ JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui, const QString &histor
     endedJobs = jobsMenu->addMenu(QStringLiteral("Ended jobs"));
     endedJobs->setObjectName(QStringLiteral("menuEndedJobs"));
     endedJobs->setEnabled(false);
+    new WhereJobsRunMenu(jobsMenu, ui);
     ui->menubar->addAction(jobsMenu->menuAction());
 
     connect(showHistory, &QAction::triggered, this, &JobsMenu::openHistoryWindow);
@@ -36,10 +39,12 @@ JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui, const QString &histor
     connect(ui->jobModel, &JobModel::jobEnded, this, &JobsMenu::listEndedJob);
 
     jobHistory->follow(ui->jobModel);
-    connect(
-        jobHistory, &JobHistory::unfinishedFound, this, [ui](const QVector<JobRecord> &unfinished) {
-            reattachJobs(unfinished, ui->jobModel, {{ui->localBackend->name(), ui->localBackend}});
-        });
+    connect(jobHistory, &JobHistory::unfinishedFound, this,
+            [ui](const QVector<JobRecord> &unfinished) {
+                reattachJobs(unfinished, ui->jobModel,
+                             {{ui->localBackend->name(), ui->localBackend},
+                              {ui->slurmBackend->name(), ui->slurmBackend}});
+            });
     connect(jobHistory, &JobHistory::changed, this, [this] {
         if (historyView)
             historyView->refresh();

@@ -64,9 +64,11 @@ void Ui_MainWindow::run_xtb_calculation()
     }
 
     printLine(request.launchCommand());
-    jobModel->add(request, localBackend);
-    localBackend->start(request);
-    monitor_thread = localBackend->latestWatcher();
+    JobBackend *backend = backendForNewJobs();
+    jobModel->add(request, backend);
+    backend->start(request);
+    if (backend == localBackend)
+        monitor_thread = localBackend->latestWatcher();
 }
 
 // A job that has started gets its row, which keeps the job's id: a click follows this

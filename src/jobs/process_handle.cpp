@@ -82,6 +82,11 @@ bool ProcessHandle::hasPidFd() const
     return state && state->pidfd.isValid();
 }
 
+int ProcessHandle::endDescriptor() const
+{
+    return hasPidFd() ? state->pidfd.descriptor() : -1;
+}
+
 int ProcessHandle::sendSignal(int signal) const
 {
     if (!state)

@@ -28,6 +28,9 @@ class ProcessHandle
     pid_t pid() const;
     // Whether a pidfd holds it (else the id, see above).
     bool hasPidFd() const;
+    // A descriptor that becomes readable once the process has ended, for an event loop
+    // to wait on: its pidfd; -1 without one.
+    int endDescriptor() const;
 
     // 0 on success, otherwise the errno (ESRCH: it has ended).
     int sendSignal(int signal) const;

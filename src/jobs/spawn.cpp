@@ -56,6 +56,8 @@ std::variant<ProcessHandle, QString> spawnProcess(const QByteArray &program,
                                          O_RDONLY, 0);
     if (settings.standardOutput >= 0)
         posix_spawn_file_actions_adddup2(&actions, settings.standardOutput, 1);
+    if (settings.standardError >= 0)
+        posix_spawn_file_actions_adddup2(&actions, settings.standardError, 2);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     std::vector<QByteArray> argumentTexts(arguments.begin(), arguments.end());

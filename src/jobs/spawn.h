@@ -16,6 +16,7 @@ struct SpawnSettings
     QString workingDirectory;      // empty: the program's own
     QByteArray standardInputFile;  // opened read-only as its standard input; empty: inherited
     int standardOutput = -1;       // a descriptor for its standard output; -1: inherited
+    int standardError = -1;        // likewise for its standard error
     QList<QByteArray> environment; // NAME=value added to (or replacing in) the inherited one
 };
 

@@ -7,6 +7,7 @@
 #include "job_monitor.h"
 #include "local_backend.h"
 #include "report_watch.h"
+#include "slurm/slurm_backend.h"
 
 void Ui_MainWindow::remove_job_from_list(const QString &jobName)
 {
@@ -35,6 +36,8 @@ void Ui_MainWindow::stop_job()
 Ui_MainWindow::~Ui_MainWindow()
 {
     delete followedReport;
+    // Jobs on the cluster go on; commands still under way are ended.
+    delete slurmBackend;
     // Waits for every job's shell; its watchers report through job_monitor.
     delete localBackend;
     delete job_monitor;

@@ -106,6 +106,11 @@ SlurmSettings readSlurmSettings(const QString &settingsFile)
     return s;
 }
 
+bool slurmSettingsStored(const QString &settingsFile)
+{
+    return QSettings(settingsFile, QSettings::IniFormat).childGroups().contains(group);
+}
+
 std::optional<QString> storeSlurmSettings(const QString &settingsFile, const SlurmSettings &s)
 {
     QSettings file(settingsFile, QSettings::IniFormat);

@@ -42,6 +42,9 @@ struct SlurmSettings
 // The stored settings; the defaults for what the file does not hold.
 SlurmSettings readSlurmSettings(const QString &settingsFile);
 
+// Whether the file holds Slurm settings at all: a cluster has been set up once.
+bool slurmSettingsStored(const QString &settingsFile);
+
 // Stores the settings in [slurm]. Returns the reason when the file cannot be written.
 std::optional<QString> storeSlurmSettings(const QString &settingsFile,
                                           const SlurmSettings &settings);

@@ -1,8 +1,8 @@
 #include "structure_reader.h"
 
-#include "common/descriptor.h"
 #include "common/helper_programs.h"
 #include "common/line_printer.h"
+#include "common/pipe.h"
 #include "common/system_error.h"
 #include "jobs/spawn.h"
 
@@ -17,27 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Both ends close on exec. The read end does not block: what the reader printed is
-// read after it has ended, and a process it left behind may still hold the write end.
-struct Pipe
-{
-    Descriptor readEnd;
-    Descriptor writeEnd;
-    int error = 0;
-    Pipe()
-    {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) {
-            error = errno;
-            return;
-        }
-        readEnd.fd = ends[0];
-        writeEnd.fd = ends[1];
-        if (::fcntl(readEnd.fd, F_SETFL, O_NONBLOCK) != 0)
-            error = errno;
-    }
-};
 
 QString readAll(int descriptor)
 {

@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace slurmtest {
@@ -144,6 +146,19 @@ inline QString clusterMissing()
     return {};
 }
 
+// The jobs Slurm still has pending or running whose script lies below the folder, as
+// "id name state": what a test left on the cluster. Other test programs may have jobs
+// there at the same time.
+inline QStringList jobsLeftBelow(const QString &folder)
+{
+    QStringList left;
+    const Finished queue = runToEnd(QStringLiteral("squeue"), {"-h", "-o", "%i %j %T|%o"});
+    for (const QString &line : queue.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.section(QLatin1Char('|'), -1).startsWith(folder + QLatin1Char('/')))
+            left << line.section(QLatin1Char('|'), 0, -2);
+    return left;
+}
+
 #define SKIP_WITHOUT_CLUSTER()                                                                     \
     do {                                                                                           \
         const QString missing = slurmtest::clusterMissing();                                       \
@@ -178,6 +193,63 @@ inline QByteArray commandLineOf(pid_t pid)
 {
     QByteArray line = readFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
     return line.replace('\0', ' ').trimmed();
+}
+
+// squeue as the backend finds it on the PATH, writing down its arguments before the
+// real one answers: every poll, while this lives. The wrapper and its log go into the
+// folder.
+class SqueueLog
+{
+  public:
+    explicit SqueueLog(const QString &folder)
+        : log(folder + QStringLiteral("/squeue.log")), path(qgetenv("PATH"))
+    {
+        const QString bin = folder + QStringLiteral("/bin");
+        ready = QDir().mkpath(bin) &&
+                writeFile(bin + QStringLiteral("/squeue"),
+                          QStringLiteral("#!/bin/bash\necho \"$*\" >> '%1'\nexec '%2' \"$@\"\n")
+                              .arg(log, QStandardPaths::findExecutable(QStringLiteral("squeue")))
+                              .toLocal8Bit(),
+                          QFile::ReadOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.toLocal8Bit() + ':' + path);
+    }
+    ~SqueueLog() { qputenv("PATH", path); }
+    SqueueLog(const SqueueLog &) = delete;
+    SqueueLog &operator=(const SqueueLog &) = delete;
+
+    bool isReady() const { return ready; }
+    // The arguments of each squeue so far.
+    QStringList polls() const
+    {
+        return QString::fromLocal8Bit(readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Whether one squeue asked for that many jobs at once.
+    bool onePollAskedFor(int jobs) const
+    {
+        const QStringList all = polls();
+        return std::any_of(all.cbegin(), all.cend(), [jobs](const QString &poll) {
+            return poll.section(QStringLiteral(" -j "), 1)
+                       .section(QLatin1Char(' '), 0, 0)
+                       .split(QLatin1Char(','))
+                       .size() == jobs;
+        });
+    }
+
+  private:
+    QString log;
+    QByteArray path;
+    bool ready = false;
+};
+
+// An ssh configuration that offers the test sshd's stranger_key, which it refuses.
+inline bool writeStrangerSshConfig(const QString &path, const QString &sshdFolder)
+{
+    return writeFile(path, QStringLiteral("Host *\n    IdentityFile %1/stranger_key\n"
+                                          "    IdentitiesOnly yes\n"
+                                          "    UserKnownHostsFile %1/known_hosts\n"
+                                          "    GlobalKnownHostsFile /dev/null\n")
+                               .arg(sshdFolder)
+                               .toLocal8Bit());
 }
 
 // Everything a backend signals, in order.

@@ -202,14 +202,14 @@ void TestClusterAccess::reachProblems_data()
     QTest::addColumn<CommandResult>("result");
     QTest::addColumn<QString>("problem");
     CommandResult notFound;
-    notFound.error = "could not be started: execvp: No such file or directory";
+    notFound.error = "could not be started: No such file or directory";
     CommandResult timedOut;
     timedOut.status = CommandResult::TimedOut;
     timedOut.error = "gave no answer within 30 s and was stopped";
 
     QTest::newRow("here: answered") << false << exited(1, "sbatch: error: x\n") << "";
     QTest::newRow("here: not found")
-        << false << notFound << "sbatch could not be started: execvp: No such file or directory";
+        << false << notFound << "sbatch could not be started: No such file or directory";
     QTest::newRow("over ssh: refused connection")
         << true
         << exited(255, "ssh: connect to host login.example.org port 2222: Connection refused\n")

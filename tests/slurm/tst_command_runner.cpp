@@ -3,6 +3,7 @@
 // typed into, and an owner that goes away first. Each run reports exactly once, from
 // the event loop.
 
+#include "jobs/pidfd.h"
 #include "slurm/command_runner.h"
 
 #include <QElapsedTimer>
@@ -54,6 +55,7 @@ class TestCommandRunner : public QObject
     void inputIsClosed();
     void eventLoopRunsMeanwhile();
     void ownerGoneKillsTheProgram();
+    void endIsFoundWithoutPidFds();
 };
 
 void TestCommandRunner::reportsExitStatusAndStreams()
@@ -152,6 +154,25 @@ void TestCommandRunner::ownerGoneKillsTheProgram()
     owner.reset();
     QVERIFY(processGone(pid));
     QVERIFY(!reported);
+}
+
+// Without pidfds the end is looked for; a stream that a process left behind still
+// holds open does not hold the report up.
+void TestCommandRunner::endIsFoundWithoutPidFds()
+{
+    PidFdsUnavailable noPidFds(ENOSYS);
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = runAndWait({"/bin/sh", {"-c", "printf done; sleep 5 & exit 4"}}, 10s);
+    QVERIFY(result);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(result->status, CommandResult::Exited);
+    QCOMPARE(result->exitCode, 4);
+    QCOMPARE(result->standardOutput, QByteArray("done"));
+
+    const auto stuck = runAndWait({"/bin/sleep", {"30"}}, 200ms);
+    QVERIFY(stuck);
+    QCOMPARE(stuck->status, CommandResult::TimedOut);
 }
 
 QTEST_GUILESS_MAIN(TestCommandRunner)

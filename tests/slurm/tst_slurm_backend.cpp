@@ -196,18 +196,8 @@ void TestSlurmBackend::sbatchErrorIsTheReason()
 // A squeue that writes down its arguments before it answers shows every poll.
 void TestSlurmBackend::twentyJobsShareEachPoll()
 {
-    const QString bin = root.filePath("bin");
-    const QString log = root.filePath("squeue.log");
-    const QString realSqueue = QStandardPaths::findExecutable("squeue");
-    QVERIFY(QDir().mkpath(bin));
-    QVERIFY(writeFile(bin + "/squeue",
-                      QStringLiteral("#!/bin/bash\necho \"$*\" >> '%1'\nexec '%2' \"$@\"\n")
-                          .arg(log, realSqueue)
-                          .toLocal8Bit(),
-                      QFile::ReadOwner | QFile::ExeOwner));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.toLocal8Bit() + ':' + path);
-    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    SqueueLog squeue(root.path());
+    QVERIFY(squeue.isReady());
 
     SlurmBackend backend(onCluster());
     SlurmBackend::Timing timing;
@@ -227,17 +217,12 @@ void TestSlurmBackend::twentyJobsShareEachPoll()
         QVERIFY2(record.outcomes[request.id].kind == JobOutcome::Completed,
                  qPrintable(described(record.outcomes[request.id])));
 
-    const QStringList polls = QString::fromLocal8Bit(readFile(log)).split('\n', Qt::SkipEmptyParts);
+    const QStringList polls = squeue.polls();
     QCOMPARE(polls.size(), backend.queuePolls());
     QVERIFY2(polls.size() <= elapsed / 1000 + 1,
              qPrintable(QStringLiteral("%1 polls in %2 ms").arg(polls.size()).arg(elapsed)));
     // Once all are submitted, one squeue names all twenty.
-    QVERIFY2(std::any_of(polls.cbegin(), polls.cend(),
-                         [](const QString &poll) {
-                             return poll.section(" -j ", 1).section(' ', 0, 0).split(',').size() ==
-                                    20;
-                         }),
-             qPrintable(polls.join('\n')));
+    QVERIFY2(squeue.onePollAskedFor(20), qPrintable(polls.join('\n')));
 }
 
 // The backend's commands read a configuration that names a port where nothing
@@ -322,8 +307,8 @@ void TestSlurmBackend::forgottenJobsEndFromTheirFiles()
 void TestSlurmBackend::cleanupTestCase()
 {
     // Nothing of the tests stays on the cluster.
-    const Finished left = runToEnd("squeue", {"-h", "-o", "%i %j %T"});
-    QVERIFY2(left.out.trimmed().isEmpty(), qPrintable(left.out));
+    const QStringList left = jobsLeftBelow(root.path());
+    QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestSlurmBackend)

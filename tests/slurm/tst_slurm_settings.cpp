@@ -59,6 +59,7 @@ void TestSlurmSettings::missingFileGivesTheDefaults()
     QTemporaryDir dir;
     QCOMPARE(readSlurmSettings(dir.filePath(QStringLiteral("settings.ini"))), SlurmSettings{});
     QVERIFY(!SlurmSettings{}.runOnSlurm);
+    QVERIFY(!slurmSettingsStored(dir.filePath(QStringLiteral("settings.ini"))));
 }
 
 void TestSlurmSettings::storedSettingsReadBack()
@@ -91,11 +92,13 @@ void TestSlurmSettings::otherKeysStayAsTheyWere()
         other.setValue(QStringLiteral("window/geometry"), QStringLiteral("1,2,3"));
         other.setValue(QStringLiteral("history/last"), QStringLiteral("a=b; c"));
     }
+    QVERIFY(!slurmSettingsStored(file));
     const QByteArray before = readAll(file);
     const QByteArray generalSection = before.left(before.indexOf("\n[", 1) + 1);
     QVERIFY(generalSection.startsWith("[General]\nxtb_path="));
 
     QCOMPARE(storeSlurmSettings(file, everythingSet()), std::nullopt);
+    QVERIFY(slurmSettingsStored(file));
     const QByteArray after = readAll(file);
     QVERIFY2(after.startsWith(generalSection), after.constData());
     QCOMPARE(readXtbFolder(file), QStringLiteral("/opt/xtb 6.5/bin"));

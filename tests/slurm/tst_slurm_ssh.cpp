@@ -174,12 +174,7 @@ void TestSlurmSsh::refusedKeyIsOneLine()
 {
     const QString config = root.filePath("stranger_config");
     const QString sshd = QFileInfo(sshConfig).path();
-    QVERIFY(writeFile(config, QStringLiteral("Host *\n    IdentityFile %1/stranger_key\n"
-                                             "    IdentitiesOnly yes\n"
-                                             "    UserKnownHostsFile %1/known_hosts\n"
-                                             "    GlobalKnownHostsFile /dev/null\n")
-                                  .arg(sshd)
-                                  .toLocal8Bit()));
+    QVERIFY(writeStrangerSshConfig(config, sshd));
     SlurmBackend backend(overSsh());
     backend.setSshOptions({"-F", config});
     BackendRecord record(backend);

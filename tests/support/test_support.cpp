@@ -79,6 +79,17 @@ void ScriptedDialogs::runModal(QDialog &dialog)
         onModal(dialog);
 }
 
+bool ScriptedDialogs::runModalAccepted(QDialog &dialog)
+{
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    if (onModal)
+        onModal(dialog);
+    const bool accepted = dialog.result() == QDialog::Accepted;
+    dialog.hide();
+    return accepted;
+}
+
 #include <QtTest>
 
 MainWindowFixture::MainWindowFixture(Indicators indicators, const QString &history)

@@ -54,7 +54,9 @@ class ScriptedDialogs final : public Dialogs
     QStringList captions;
     QStringList filters;
     QStringList questions; // "title|text" of every question asked
-    // Called with every information dialog the program runs, instead of running it.
+    // Called with every dialog the program runs, instead of running it. A dialog that
+    // asks for something is shown meanwhile, so the call can fill it in and press its
+    // buttons as a user does; it counts as accepted when the call accepted it.
     std::function<void(QDialog &)> onModal;
 
     QStringList openFileNames(const QString &caption, const QString &filter) override;
@@ -63,6 +65,7 @@ class ScriptedDialogs final : public Dialogs
                          const QString &filter) override;
     bool askYesNo(const QString &title, const QString &text) override;
     void runModal(QDialog &dialog) override;
+    bool runModalAccepted(QDialog &dialog) override;
 };
 
 #include "app/ui_mainwindow.h"

@@ -1,0 +1,234 @@
+// RUN JOB with jobs sent to a real Slurm cluster, through the real window: the time
+// from the click until the job's row is listed (the job folder, job.sh, sbatch and its
+// answer), against sbatch alone on the same script; and the longest time the window's
+// event loop went without turning meanwhile, taken from a 1 ms timer.
+//
+// Usage: slurm_submit <scratch folder> <structure .xyz>; the Slurm commands must reach
+// a cluster (SLURM_CONF). Environment: BENCH_SUBMITS (20). Prints the rows of
+// bench/run on stdout, details on stderr. The jobs are held, so that they stay queued
+// without running, and are cancelled before it returns.
+
+#include "app/ui_mainwindow.h"
+#include "bench_rows.h"
+#include "config/xtb_folder.h"
+#include "jobs/job_model.h"
+#include "jobs/jobs_menu.h"
+#include "slurm/slurm_backend.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+using namespace bench;
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The longest time between two turns of the event loop while it runs, in ms: on the
+// wall clock, which counts the time other programs had the CPU too, and in CPU time of
+// this thread, which counts only what the program did meanwhile.
+class StallMeter : public QObject
+{
+  public:
+    struct Longest
+    {
+        double wall = 0;
+        double cpu = 0;
+    };
+
+    StallMeter()
+    {
+        ticks.setTimerType(Qt::PreciseTimer);
+        ticks.setInterval(1);
+        connect(&ticks, &QTimer::timeout, this, &StallMeter::take);
+    }
+    void start()
+    {
+        longest = {};
+        sinceLast.start();
+        cpuAtLast = threadCpuMs();
+        ticks.start();
+    }
+    Longest stop()
+    {
+        take();
+        ticks.stop();
+        return longest;
+    }
+
+  private:
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    }
+    void take()
+    {
+        const double cpu = threadCpuMs();
+        longest.wall = std::max(longest.wall, sinceLast.nsecsElapsed() / 1e6);
+        longest.cpu = std::max(longest.cpu, cpu - cpuAtLast);
+        sinceLast.restart();
+        cpuAtLast = cpu;
+    }
+
+    QTimer ticks;
+    QElapsedTimer sinceLast;
+    double cpuAtLast = 0;
+    Longest longest;
+};
+
+// sbatch alone submitting a held job.sh: what any front end waits for.
+double bareSbatchMs(const QString &folder)
+{
+    const QString script = folder + QStringLiteral("/bare.sh");
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/bash\n#SBATCH --hold\ntrue\n") < 0)
+        fail("slurm", QStringLiteral("cannot write ") + script);
+    file.close();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess sbatch;
+    sbatch.start(QStringLiteral("sbatch"),
+                 {QStringLiteral("--parsable"), QStringLiteral("--output=/dev/null"), script});
+    if (!sbatch.waitForFinished(60000) || sbatch.exitCode() != 0)
+        fail("slurm", QStringLiteral("sbatch failed: ") +
+                          QString::fromLocal8Bit(sbatch.readAllStandardError()));
+    const double ms = clock.nsecsElapsed() / 1e6;
+    QProcess::execute(
+        QStringLiteral("scancel"),
+        {QString::fromLatin1(sbatch.readAllStandardOutput()).section(';', 0, 0).trimmed()});
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc != 3)
+        fail("slurm", QStringLiteral("usage: slurm_submit <scratch folder> <structure .xyz>"));
+    const QString scratch = QString::fromLocal8Bit(argv[1]);
+    const QString structure = QString::fromLocal8Bit(argv[2]);
+    const int submits = environmentNumber("BENCH_SUBMITS", 20);
+    // The window prints its own lines (launch commands, ends) on standard output, where
+    // bench/run reads the rows: they go to standard error until the rows are printed.
+    std::fflush(stdout);
+    const int rowsOutput = ::dup(STDOUT_FILENO);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    if (!QDir::setCurrent(scratch))
+        fail("slurm", QStringLiteral("cannot work in ") + scratch);
+
+    SlurmSettings settings;
+    settings.runOnSlurm = true;
+    settings.extraLines = QStringLiteral("#SBATCH --hold");
+    if (storeXtbFolder(settingsFileName, QStringLiteral("/usr/bin")) ||
+        storeSlurmSettings(settingsFileName, settings))
+        fail("slurm", QStringLiteral("cannot write settings.ini in ") + scratch);
+    const QString structureCopy =
+        scratch + QStringLiteral("/molecules/") + QFileInfo(structure).fileName();
+    if (!QDir().mkpath(scratch + QStringLiteral("/molecules")) ||
+        !QFile::copy(structure, structureCopy))
+        fail("slurm", QStringLiteral("cannot copy ") + structure);
+
+    QMainWindow window;
+    Ui_MainWindow ui;
+    ui.setupUi(&window);
+    new JobsMenu(&window, &ui);
+    window.show();
+    ui.listWidget->addItem(structureCopy);
+    ui.on_listWidgetItemClicked(ui.listWidget->item(0));
+
+    std::vector<double> bare, listed, stalls, cpuStalls, idleStalls;
+    StallMeter stall;
+    for (int i = 0; i < submits; ++i) {
+        bare.push_back(bareSbatchMs(scratch));
+        ui.lineEdit->setText(QStringLiteral("bench %1").arg(i));
+        ui.get_command_button();
+        runFor(100); // the fields just filled are painted before the measurement begins
+        const int rows = ui.listWidget_2->count();
+        QElapsedTimer clock;
+        stall.start();
+        QTimer::singleShot(0, [&] {
+            clock.start();
+            ui.pushButton_3->click();
+        });
+        if (!runUntil([&] { return ui.listWidget_2->count() > rows; }, 60000))
+            fail("slurm", QStringLiteral("no row listed within a minute; printed lines say why"));
+        listed.push_back(clock.nsecsElapsed() / 1e6);
+        const StallMeter::Longest during = stall.stop();
+        stalls.push_back(during.wall);
+        cpuStalls.push_back(during.cpu);
+        // The same time with nothing to do: what the machine's other load costs alone.
+        stall.start();
+        runUntil([&] { return clock.nsecsElapsed() / 1e6 >= 2 * listed.back(); }, 60000);
+        idleStalls.push_back(stall.stop().wall);
+        std::fprintf(stderr,
+                     "slurm: submit %d: listed after %.1f ms, longest stall %.1f ms (CPU %.1f "
+                     "ms), idle %.1f ms\n",
+                     i, listed.back(), stalls.back(), cpuStalls.back(), idleStalls.back());
+    }
+    const auto longest = [](const std::vector<double> &values) {
+        return *std::max_element(values.begin(), values.end());
+    };
+    std::fprintf(stderr,
+                 "slurm: %d submits through the window: listed after %.1f ms (median), %.1f ms "
+                 "(slowest); sbatch alone %.1f ms (median); longest stall %.1f ms, median %.1f "
+                 "ms; its CPU time %.1f ms; idle %.1f ms\n",
+                 submits, median(listed), longest(listed), median(bare), longest(stalls),
+                 median(stalls), longest(cpuStalls), longest(idleStalls));
+
+    for (const JobId &id : ui.jobModel->ids())
+        ui.slurmBackend->stop(id);
+    if (!runUntil(
+            [&] {
+                const QVector<JobId> ids = ui.jobModel->ids();
+                return std::all_of(ids.cbegin(), ids.cend(), [&](const JobId &id) {
+                    return ui.jobModel->find(id)->state == JobState::Ended;
+                });
+            },
+            120000))
+        fail("slurm", QStringLiteral("the jobs were not all cancelled within 2 minutes"));
+
+    std::fflush(stdout);
+    ::dup2(rowsOutput, STDOUT_FILENO);
+    row(QStringLiteral("slurm: RUN JOB until the row is listed, median of %1 (baseline: sbatch "
+                       "alone)")
+            .arg(submits),
+        QStringLiteral("%1 ms").arg(median(listed), 0, 'f', 1),
+        QStringLiteral("%1 ms").arg(median(bare), 0, 'f', 1),
+        ratioText(median(listed), median(bare)), QStringLiteral("<= 200 ms"),
+        median(listed) <= 200);
+    row(QStringLiteral("slurm: RUN JOB until listed, slowest of %1").arg(submits),
+        QStringLiteral("%1 ms").arg(longest(listed), 0, 'f', 1), QStringLiteral("n/a"),
+        QStringLiteral("n/a"), QStringLiteral("<= 200 ms"), longest(listed) <= 200);
+    row(QStringLiteral("slurm: longest GUI-thread stall during a submit, of %1 (baseline: the "
+                       "idle event loop)")
+            .arg(submits),
+        QStringLiteral("%1 ms").arg(longest(stalls), 0, 'f', 1),
+        QStringLiteral("%1 ms").arg(longest(idleStalls), 0, 'f', 1),
+        ratioText(longest(stalls), longest(idleStalls)), QStringLiteral("<= 16 ms"),
+        longest(stalls) <= 16);
+    row(QStringLiteral("slurm: longest event-loop turn during a submit, GUI-thread CPU time"),
+        QStringLiteral("%1 ms").arg(longest(cpuStalls), 0, 'f', 1), QStringLiteral("n/a"),
+        QStringLiteral("n/a"), QStringLiteral("<= 16 ms"), longest(cpuStalls) <= 16);
+    return 0;
+}
