@@ -72,6 +72,7 @@ class TestJobHistory : public WindowTest
     void loadSettingsBackPutsTheSnapshotIntoTheWindow_data();
     void loadSettingsBackPutsTheSnapshotIntoTheWindow();
     void settingsOfARunJobComeBack();
+    void showProgressOpensTheJobsWindow();
     void removeAsksAndLeavesTheFiles();
     void deletedFolderIsSaid();
     void importRebuildsEntriesFromJobFolders();
@@ -277,6 +278,27 @@ void TestJobHistory::loadSettingsBackPutsTheSnapshotIntoTheWindow_data()
     QTest::newRow("constrained optimization")
         << QStringList{"task=Optimization + Frequencies", "constrain",
                        "constrainkind=internal coordinates", "charge=2", "uhf=4"};
+}
+
+// "Show progress" opens the progress window of a job of an earlier run from what was
+// stored; asked again, it raises the same window.
+void TestJobHistory::showProgressOpensTheJobsWindow()
+{
+    saveJobs({storedJob(QStringLiteral("water_sp"), workingDir->path() + "/a", -5.07, 1000)});
+    JobHistoryWindow *history = openHistory();
+    chooseRow(history, 0);
+    const auto progressWindows = [this] {
+        return f->window.findChildren<QWidget *>(QStringLiteral("jobProgressWindow"),
+                                                 Qt::FindDirectChildrenOnly);
+    };
+    auto *showProgress = history->findChild<QPushButton *>(QStringLiteral("showProgressButton"));
+    QVERIFY(showProgress->isEnabled());
+    QTest::mouseClick(showProgress, Qt::LeftButton);
+    QCOMPARE(progressWindows().size(), 1);
+    QCOMPARE(progressWindows().first()->windowTitle(), QStringLiteral("water_sp — Tovalin"));
+    QVERIFY(progressWindows().first()->isVisible());
+    QTest::mouseClick(showProgress, Qt::LeftButton);
+    QCOMPARE(progressWindows().size(), 1);
 }
 
 // From the history into the window: afterwards every setting of the table reads as the
