@@ -61,9 +61,9 @@ slurm_tests() {
         eval "$("$root/scripts/slurm-local.sh" env)" # export SLURM_CONF=...
         sshd_folder=$(mktemp -d "${TMPDIR:-/tmp}/tovalin-sshd.XXXXXX")
         "$root/scripts/sshd-local.sh" start "$sshd_folder"
-        # In parallel: each program waits on its own jobs most of the time.
+        # All at once: each program waits on its own jobs most of the time.
         (cd "$root/build" &&
-            TOVALIN_TEST_SSHD=$sshd_folder ctest --output-on-failure -j "$jobs" -L slurm)
+            TOVALIN_TEST_SSHD=$sshd_folder ctest --output-on-failure -j 4 -L slurm)
         stop_cluster
         sshd_folder=
     done
