@@ -38,6 +38,24 @@ JobHistoryWindow::JobHistoryWindow(const QString &historyPath, Dialogs *dialogs,
     view->setSortingEnabled(true);
     view->sortByColumn(HistoryTableModel::Started, Qt::DescendingOrder);
     view->horizontalHeader()->setStretchLastSection(true);
+    // Wide enough for the usual texts, measured once: sizing to contents would fetch
+    // every row of a long history.
+    const struct
+    {
+        int column;
+        const char *sample;
+    } widest[] = {{HistoryTableModel::Name, "ethanol_opt_freq_2"},
+                  {HistoryTableModel::Structure, "ethanol_conformer.xyz"},
+                  {HistoryTableModel::Task, "Optimization + Frequencies"},
+                  {HistoryTableModel::Method, "GFN2-xTB"},
+                  {HistoryTableModel::Outcome, "stopped by the user"},
+                  {HistoryTableModel::Energy, "-1234.567890"},
+                  {HistoryTableModel::Started, "2026-12-14 16:45:00"},
+                  {HistoryTableModel::Duration, "12 d 23 h"}};
+    for (const auto &column : widest)
+        view->setColumnWidth(column.column,
+                             view->fontMetrics().horizontalAdvance(QLatin1String(column.sample)) +
+                                 4 * view->fontMetrics().averageCharWidth());
     view->verticalHeader()->hide();
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
 

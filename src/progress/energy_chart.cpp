@@ -42,18 +42,25 @@ double roundStep(double span, double smallest)
     return std::max(step, smallest);
 }
 
+// The finest steps of an MD's axes, which also give a lone first point its room.
+constexpr double smallestTimeStepPs = 0.01;
+constexpr double smallestTemperatureStepK = 1;
+
 // Sets the axis to whole steps around the span, with a tick and a label of just the
 // decimals a step needs at each step. The range depends on the span's round ends
 // alone, so a span that grows within them leaves the axis (and its labels) as they
 // are. `smallest`: the smallest step, 1 for cycles.
 void setRoundRange(QAbstractAxis *axis, Span span, double smallest = 0)
 {
+    const bool neverNegative = span.low >= 0; // times, cycles, temperatures
     if (span.high <= span.low) {
         const double room = std::max({1e-6, std::abs(span.low) * 1e-6, smallest});
         span = {span.low - room, span.high + room};
     }
     const double step = roundStep(span.high - span.low, smallest);
-    const double low = std::floor(span.low / step) * step;
+    double low = std::floor(span.low / step) * step;
+    if (neverNegative)
+        low = std::max(low, 0.0);
     const double high = std::ceil(span.high / step) * step;
     auto *valueAxis = static_cast<QValueAxis *>(axis);
     if (valueAxis->min() == low && valueAxis->max() == high)
@@ -126,14 +133,15 @@ void EnergyChart::redraw()
     // The decimated lines keep every column's extremes, so their spans are the
     // whole run's.
     if (!points.energy.isEmpty()) {
-        setRoundRange(timeAxis, xSpan(points.energy), kind == PlotKind::Optimization ? 1 : 0);
+        setRoundRange(timeAxis, xSpan(points.energy),
+                      kind == PlotKind::Optimization ? 1 : smallestTimeStepPs);
         setRoundRange(energyAxis, ySpan(points.energy));
     }
     if (!points.second.isEmpty()) {
         if (kind == PlotKind::Optimization)
             setDecadeRange(secondAxis, ySpan(points.second));
         else
-            setRoundRange(secondAxis, ySpan(points.second));
+            setRoundRange(secondAxis, ySpan(points.second), smallestTemperatureStepK);
     }
 }
 
