@@ -20,7 +20,7 @@ JobHistoryWindow::JobHistoryWindow(const QString &historyPath, Dialogs *dialogs,
 {
     setObjectName(QStringLiteral("jobHistoryWindow"));
     setWindowTitle(QStringLiteral("Job history — Tovalin"));
-    resize(1200, 600);
+    resize(1400, 600);
 
     filter = new QLineEdit(this);
     filter->setObjectName(QStringLiteral("historyFilter"));
@@ -44,8 +44,8 @@ JobHistoryWindow::JobHistoryWindow(const QString &historyPath, Dialogs *dialogs,
     {
         int column;
         const char *sample;
-    } widest[] = {{HistoryTableModel::Name, "ethanol_opt_freq_2"},
-                  {HistoryTableModel::Structure, "ethanol_conformer.xyz"},
+    } widest[] = {{HistoryTableModel::Name, "ethanol_opt_2"},
+                  {HistoryTableModel::Structure, "conformer_1.xyz"},
                   {HistoryTableModel::Task, "Optimization + Frequencies"},
                   {HistoryTableModel::Method, "GFN2-xTB"},
                   {HistoryTableModel::Outcome, "stopped by the user"},
@@ -55,7 +55,7 @@ JobHistoryWindow::JobHistoryWindow(const QString &historyPath, Dialogs *dialogs,
     for (const auto &column : widest)
         view->setColumnWidth(column.column,
                              view->fontMetrics().horizontalAdvance(QLatin1String(column.sample)) +
-                                 4 * view->fontMetrics().averageCharWidth());
+                                 2 * view->fontMetrics().averageCharWidth());
     view->verticalHeader()->hide();
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
 
