@@ -210,16 +210,13 @@ void EnergyChart::setUpFor(PlotKind kind)
         energyAxis = valueAxis(QStringLiteral("Etot (Eh)"));
         secondAxis = valueAxis(QStringLiteral("T (K)"));
     }
-    // A ring on the energy line, in a colour of its own, drawn above the lines.
+    // A red dot on the energy line, drawn above the lines: a colour the theme's
+    // lines do not have.
     markerSeries = new QScatterSeries;
     markerSeries->setName(QStringLiteral("Shown geometry"));
-    markerSeries->setMarkerSize(13);
-    markerSeries->setColor(Qt::transparent);
-    markerSeries->setBorderColor(QColor(220, 30, 30));
-    QPen ring = markerSeries->pen();
-    ring.setWidth(3);
-    ring.setColor(QColor(220, 30, 30));
-    markerSeries->setPen(ring);
+    markerSeries->setMarkerSize(11);
+    markerSeries->setColor(QColor(220, 30, 30));
+    markerSeries->setBorderColor(Qt::white);
     chart->addSeries(energySeries);
     chart->addSeries(secondSeries);
     chart->addSeries(markerSeries);
