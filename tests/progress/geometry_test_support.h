@@ -7,6 +7,7 @@
 #include "progress/progress_window.h"
 #include "results/xtb_runs.h"
 #include "view/structure_view.h"
+#include "view/structure_window_checks.h"
 
 #include <QAbstractItemModel>
 #include <QPushButton>
@@ -76,19 +77,10 @@ inline JobGeometryWindow *openGeometry(JobProgressWindow *progress)
     return window;
 }
 
-// The atom table's rows as "symbol x y z", as it lists them with or without a drawing.
+// The rows of the window's atom table, as atomRows() gives them.
 inline QStringList atomRows(const QWidget *window)
 {
-    const QAbstractItemModel *model =
-        window->findChild<QTableView *>(QStringLiteral("atomTable"))->model();
-    QStringList rows;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        rows << cells.join(' ');
-    }
-    return rows;
+    return atomRows(window->findChild<QTableView *>(QStringLiteral("atomTable")));
 }
 
 // The atom lines of an XYZ file of one frame, as the atom table lists them.

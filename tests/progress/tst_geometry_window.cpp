@@ -28,6 +28,9 @@ class TestGeometryWindow : public WindowTest
 
   private:
     QString folder(const QString &name) const { return workingDir->path() + '/' + name; }
+    // The run's folder copied as a job's, its progress window, and its geometry window
+    // opened and drawing; null when it did not open or does not draw.
+    JobGeometryWindow *openRun(const QString &run, std::unique_ptr<JobProgressWindow> &progress);
     // Clicks the chart where its energy line has the point (x, energy).
     static void clickChartAt(EnergyChart *chart, const QPointF &point);
 };
@@ -41,6 +44,19 @@ void TestGeometryWindow::cleanup()
 {
     QCOMPARE(output->text(), QByteArray());
     closeWindow();
+}
+
+JobGeometryWindow *TestGeometryWindow::openRun(const QString &run,
+                                               std::unique_ptr<JobProgressWindow> &progress)
+{
+    const QString job = folder(run);
+    if (!QDir().mkpath(job) || !copyRun(run, job))
+        return nullptr;
+    progress = progressWindow(jobIn(job), f->dialogs);
+    JobGeometryWindow *window = openGeometry(progress.get());
+    if (window && !window->view()->drawsIn3D())
+        qWarning("no 3D view: %s", qPrintable(window->view()->statusLine()));
+    return window && window->view()->drawsIn3D() ? window : nullptr;
 }
 
 void TestGeometryWindow::clickChartAt(EnergyChart *chart, const QPointF &point)
@@ -139,14 +155,10 @@ void TestGeometryWindow::optimizationPathBesideItsChart()
 // chart marks the frame on the Etot line where the line reaches (to 1.6 ps).
 void TestGeometryWindow::dynamicsFramesShowTheirTime()
 {
-    const QString job = folder("md");
-    QVERIFY(QDir().mkpath(job));
-    QVERIFY(copyRun("md_methane", job));
-    auto progress = progressWindow(jobIn(job), f->dialogs);
-    JobGeometryWindow *window = openGeometry(progress.get());
+    std::unique_ptr<JobProgressWindow> progress;
+    JobGeometryWindow *window = openRun("md_methane", progress);
     QVERIFY(window);
     StructureView *view = window->view();
-    QVERIFY2(view->drawsIn3D(), qPrintable(view->statusLine()));
     QCOMPARE(view->frameCount(), 40);
     auto *frameLabel = window->findChild<QLabel *>("frameLabel");
     QCOMPARE(frameLabel->text(), QStringLiteral("t = 0.00 ps (frame 1 of 40) · Epot = -4.175075 "
@@ -169,14 +181,10 @@ void TestGeometryWindow::dynamicsFramesShowTheirTime()
 // marked, and moves the atoms once selected.
 void TestGeometryWindow::imaginaryModeComesFirstAndMoves()
 {
-    const QString job = folder("hess");
-    QVERIFY(QDir().mkpath(job));
-    QVERIFY(copyRun("hess_imaginary_ethanol_eclipsed", job));
-    auto progress = progressWindow(jobIn(job), f->dialogs);
-    JobGeometryWindow *window = openGeometry(progress.get());
+    std::unique_ptr<JobProgressWindow> progress;
+    JobGeometryWindow *window = openRun("hess_imaginary_ethanol_eclipsed", progress);
     QVERIFY(window);
     StructureView *view = window->view();
-    QVERIFY2(view->drawsIn3D(), qPrintable(view->statusLine()));
     auto *modes = window->findChild<QListWidget *>("modeList");
     QVERIFY(modes->isVisible());
     QCOMPARE(modes->count(), 21);
