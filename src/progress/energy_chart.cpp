@@ -1,7 +1,10 @@
 #include "energy_chart.h"
 
+#include <QMouseEvent>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
+#include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
@@ -143,6 +146,44 @@ void EnergyChart::redraw()
         else
             setRoundRange(secondAxis, ySpan(points.second), smallestTemperatureStepK);
     }
+    placeMarker();
+}
+
+void EnergyChart::markAt(std::optional<double> x)
+{
+    markedX = x;
+    placeMarker();
+}
+
+std::optional<QPointF> EnergyChart::marker() const
+{
+    if (!markerSeries || markerSeries->count() == 0)
+        return std::nullopt;
+    return markerSeries->at(0);
+}
+
+void EnergyChart::placeMarker()
+{
+    if (!markerSeries)
+        return;
+    const std::optional<double> energy = markedX ? energyAt(values(), *markedX) : std::nullopt;
+    if (energy)
+        markerSeries->replace(QVector<QPointF>{QPointF(*markedX, *energy)});
+    else
+        markerSeries->clear();
+    // The legend names the marker only while there is one.
+    for (QLegendMarker *entry : chart()->legend()->markers(markerSeries))
+        entry->setVisible(energy.has_value());
+}
+
+void EnergyChart::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && energySeries) {
+        const QPointF at = chart()->mapFromScene(mapToScene(event->pos()));
+        if (chart()->plotArea().contains(at))
+            emit clickedAt(chart()->mapToValue(at, energySeries).x());
+    }
+    QChartView::mousePressEvent(event);
 }
 
 void EnergyChart::setUpFor(PlotKind kind)
@@ -155,6 +196,7 @@ void EnergyChart::setUpFor(PlotKind kind)
     }
     shownKind = kind;
     energySeries = secondSeries = nullptr;
+    markerSeries = nullptr;
     timeAxis = energyAxis = secondAxis = nullptr;
     if (kind == PlotKind::None)
         return;
@@ -176,8 +218,16 @@ void EnergyChart::setUpFor(PlotKind kind)
         energyAxis = valueAxis(QStringLiteral("Etot (Eh)"));
         secondAxis = valueAxis(QStringLiteral("T (K)"));
     }
+    // A red dot on the energy line, drawn above the lines: a colour the theme's
+    // lines do not have.
+    markerSeries = new QScatterSeries;
+    markerSeries->setName(QStringLiteral("Shown geometry"));
+    markerSeries->setMarkerSize(11);
+    markerSeries->setColor(QColor(220, 30, 30));
+    markerSeries->setBorderColor(Qt::white);
     chart->addSeries(energySeries);
     chart->addSeries(secondSeries);
+    chart->addSeries(markerSeries);
     chart->addAxis(timeAxis, Qt::AlignBottom);
     chart->addAxis(energyAxis, Qt::AlignLeft);
     chart->addAxis(secondAxis, Qt::AlignRight);
@@ -190,6 +240,8 @@ void EnergyChart::setUpFor(PlotKind kind)
         series->setPen(pen);
     }
     energySeries->attachAxis(energyAxis);
+    markerSeries->attachAxis(timeAxis);
+    markerSeries->attachAxis(energyAxis);
     secondSeries->attachAxis(secondAxis);
     // Each value axis in its line's colour, so which is which needs no legend.
     energyAxis->setLabelsColor(energySeries->pen().color());

@@ -4,7 +4,9 @@
 // pixel column of its plot area (plot_points.h), again whenever that width changes,
 // so a refresh costs about the same for a short run and for a run of 100,000 steps.
 // Its axes keep round ranges that change only when the values outgrow them: a label
-// laid out anew at every refresh would cost more than the lines.
+// laid out anew at every refresh would cost more than the lines. A marker on the
+// energy line shows where the geometry shown beside it sits, and a click in the plot
+// says where it was, so that the geometry window can show that frame.
 #pragma once
 
 #include "plot_points.h"
@@ -12,14 +14,17 @@
 #include <QtCharts/QChartView>
 
 #include <functional>
+#include <optional>
 
 namespace QtCharts {
 class QAbstractAxis;
 class QLineSeries;
+class QScatterSeries;
 } // namespace QtCharts
 
 class EnergyChart : public QtCharts::QChartView
 {
+    Q_OBJECT
   public:
     // `values` gives what the chart is to draw; it is read at each redraw.
     explicit EnergyChart(std::function<const ReportValues &()> values, QWidget *parent = nullptr);
@@ -28,8 +33,21 @@ class EnergyChart : public QtCharts::QChartView
     // draw (PlotKind::None).
     void redraw();
 
+    // Puts the marker on the energy line at x (a cycle, or a time in ps); none hides it.
+    void markAt(std::optional<double> x);
+    // The marker's point; none while it is hidden.
+    std::optional<QPointF> marker() const;
+
+  signals:
+    // The left button was pressed in the plot, at x in the time axis' units.
+    void clickedAt(double x);
+
+  protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
   private:
     void setUpFor(PlotKind kind);
+    void placeMarker();
     int columns() const;
 
     std::function<const ReportValues &()> values;
@@ -37,6 +55,8 @@ class EnergyChart : public QtCharts::QChartView
     int drawnColumns = 0;
     QtCharts::QLineSeries *energySeries = nullptr;
     QtCharts::QLineSeries *secondSeries = nullptr;
+    QtCharts::QScatterSeries *markerSeries = nullptr;
+    std::optional<double> markedX;
     QtCharts::QAbstractAxis *timeAxis = nullptr;
     QtCharts::QAbstractAxis *energyAxis = nullptr;
     QtCharts::QAbstractAxis *secondAxis = nullptr;

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <optional>
 
 enum class PlotKind {
     None,         // a single point or frequencies: the results table says it all
@@ -33,6 +34,11 @@ struct PlotPoints
 // The points of the chart of `values`' kind for a plot `columns` pixels wide
 // (decimated() below; 0 for every point); empty for PlotKind::None.
 PlotPoints plotPoints(const ReportValues &values, int columns);
+
+// Where the energy line of the chart of `values`' kind is at x (a cycle, or a time in
+// ps), from all values, straight between two neighbouring points; nothing outside
+// the line or for PlotKind::None.
+std::optional<double> energyAt(const ReportValues &values, double x);
 
 // The points that draw the same line as the `count` points pointAt(0) …
 // pointAt(count - 1) on a plot `columns` pixels wide: the first and the last point,

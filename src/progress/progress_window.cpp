@@ -4,10 +4,12 @@
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "energy_chart.h"
+#include "geometry_window.h"
 #include "plot_points.h"
 #include "progress_texts.h"
 #include "results/outcome_rules.h"
 #include "results/results_csv.h"
+#include "view/structure_view.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -73,6 +75,10 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     savePlotButton->setObjectName(QStringLiteral("savePlotButton"));
     connect(exportButton, &QPushButton::clicked, this, &JobProgressWindow::exportData);
     connect(savePlotButton, &QPushButton::clicked, this, &JobProgressWindow::savePlot);
+    showGeometryButton = new QPushButton(QStringLiteral("Show geometry"));
+    showGeometryButton->setObjectName(QStringLiteral("showGeometryButton"));
+    connect(showGeometryButton, &QPushButton::clicked, this, &JobProgressWindow::showGeometry);
+    connect(chart, &EnergyChart::clickedAt, this, &JobProgressWindow::onChartClicked);
 
     auto *results = new QHBoxLayout;
     results->addWidget(chart, 3);
@@ -80,6 +86,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     auto *actions = new QHBoxLayout;
     actions->addWidget(exportButton);
     actions->addWidget(savePlotButton);
+    actions->addWidget(showGeometryButton);
     actions->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(outcomeLabel);
@@ -99,6 +106,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
         followReport();
     showValues();
     showOutcome();
+    updateGeometryButton();
 }
 
 JobProgressWindow::~JobProgressWindow()
@@ -153,6 +161,8 @@ void JobProgressWindow::takeFolder(const JobFolderResults &read, bool folderExis
     folderOutcome = read.outcome;
     if (read.reportFound)
         shown = read.report;
+    geometry = jobGeometry(job.request.jobFolder, read);
+    updateGeometryButton();
     showMessage(reportProblem(job.request.jobFolder, job.request.jobName, folderExists, read),
                 true);
     showValues();
@@ -272,4 +282,52 @@ void JobProgressWindow::writeOffThread(const QString &path, std::function<QByteA
         QMetaObject::invokeMethod(
             this, [this, line] { showMessage(line); }, Qt::QueuedConnection);
     });
+}
+
+void JobProgressWindow::updateGeometryButton()
+{
+    QString tip;
+    if (!folderOutcome)
+        // A running job's files are read whole once it has ended: until then xtb is
+        // still writing them, and their last frame is often half there.
+        tip = QStringLiteral("Shows the job's geometry once the job has ended and its "
+                             "folder has been read.");
+    else if (geometry.kind == JobGeometry::Kind::None)
+        tip = QStringLiteral("The job folder holds no geometry of this job to show "
+                             "(xtbopt.log, xtb.trj or g98.out).");
+    else
+        tip = QStringLiteral("Shows %1 in a window of its own.").arg(geometry.file);
+    showGeometryButton->setEnabled(folderOutcome && geometry.kind != JobGeometry::Kind::None);
+    showGeometryButton->setToolTip(tip);
+}
+
+JobGeometryWindow *JobProgressWindow::geometryWindow() const
+{
+    return geometryShown;
+}
+
+void JobProgressWindow::showGeometry()
+{
+    if (geometryShown) {
+        geometryShown->bringToFront();
+        return;
+    }
+    geometryShown = new JobGeometryWindow(job.request.jobName, geometry, dialogs, this);
+    connect(geometryShown->view(), &StructureView::frameChanged, this,
+            &JobProgressWindow::onGeometryFrameChanged);
+    connect(geometryShown, &QObject::destroyed, chart,
+            [shownOn = chart] { shownOn->markAt(std::nullopt); });
+}
+
+void JobProgressWindow::onGeometryFrameChanged(int frame)
+{
+    chart->markAt(frame < geometry.chartX.size() ? std::optional<double>(geometry.chartX[frame])
+                                                 : std::nullopt);
+}
+
+void JobProgressWindow::onChartClicked(double x)
+{
+    const int frame = frameNearest(geometry.chartX, x);
+    if (geometryShown && frame >= 0)
+        geometryShown->view()->showFrame(frame);
 }

@@ -4,9 +4,12 @@
 // job runs, the window follows the job's report as it grows (live_report.h); once the
 // job has ended, and for a job that ended long ago, it reads the job folder. Files
 // are read and written off the GUI thread; a failure is one line in the window.
-// ProgressWindows opens them, one per job.
+// Once the job has ended, "Show geometry" opens the job's geometry window
+// (geometry_window.h), whose shown frame the chart marks and whose frame a click on
+// the chart chooses. ProgressWindows opens them, one per job.
 #pragma once
 
+#include "job_geometry.h"
 #include "jobs/job_model.h"
 #include "live_report.h"
 #include "result_rows.h"
@@ -22,6 +25,7 @@
 
 class Dialogs;
 class EnergyChart;
+class JobGeometryWindow;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -44,6 +48,8 @@ class JobProgressWindow : public QWidget
     ~JobProgressWindow() override;
 
     JobId jobId() const { return job.request.id; }
+    // The open geometry window; null when there is none.
+    JobGeometryWindow *geometryWindow() const;
 
   private:
     void followReport();
@@ -56,6 +62,10 @@ class JobProgressWindow : public QWidget
     void showMessage(const QString &line, bool aboutReport = false);
     void exportData();
     void savePlot();
+    void showGeometry();
+    void updateGeometryButton();
+    void onGeometryFrameChanged(int frame);
+    void onChartClicked(double x);
     void writeOffThread(const QString &path, std::function<QByteArray()> bytes,
                         const QString &doneLine);
 
@@ -65,7 +75,9 @@ class JobProgressWindow : public QWidget
     // What the window shows: the report as read so far, or as the job folder gave it.
     ReportValues shown;
     std::optional<JobOutcome> folderOutcome; // once the folder has been read
-    std::unique_ptr<LiveReport> live;        // while the job runs
+    JobGeometry geometry;                    // likewise
+    QPointer<JobGeometryWindow> geometryShown;
+    std::unique_ptr<LiveReport> live; // while the job runs
     QVector<ResultRow> shownRows;
     bool messageAboutReport = false;
 
@@ -76,6 +88,7 @@ class JobProgressWindow : public QWidget
     // The window's actions, left-aligned in one row.
     QPushButton *exportButton;
     QPushButton *savePlotButton;
+    QPushButton *showGeometryButton;
 
     // One file read or write at a time, in order; declared last, so it is waited for
     // before anything its work touches goes.

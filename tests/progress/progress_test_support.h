@@ -52,8 +52,8 @@ inline QtCharts::QChartView *chartOf(const QWidget *progress)
     return progress->findChild<QtCharts::QChartView *>(QStringLiteral("energyChart"));
 }
 
-// The points the chart's lines draw, first line then second; empty when the chart is
-// hidden.
+// The points the chart's lines draw, first line then second (not the marker of a
+// shown geometry); empty when the chart is hidden.
 inline QVector<QVector<QPointF>> drawnLines(const QWidget *progress)
 {
     QVector<QVector<QPointF>> lines;
@@ -61,7 +61,8 @@ inline QVector<QVector<QPointF>> drawnLines(const QWidget *progress)
     if (!chart->isVisibleTo(progress))
         return lines;
     for (QtCharts::QAbstractSeries *series : chart->chart()->series())
-        lines << static_cast<QtCharts::QXYSeries *>(series)->pointsVector();
+        if (series->type() == QtCharts::QAbstractSeries::SeriesTypeLine)
+            lines << static_cast<QtCharts::QXYSeries *>(series)->pointsVector();
     return lines;
 }
 

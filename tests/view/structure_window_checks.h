@@ -44,6 +44,21 @@ inline bool waitUntilShown(StructureViewWindow *window)
     return shown.wait(10000);
 }
 
+// The rows of a structure's atom table as "symbol x y z", as it lists them with or
+// without a drawing.
+inline QStringList atomRows(const QTableView *table)
+{
+    QStringList rows;
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(' ');
+    }
+    return rows;
+}
+
 inline QString footerOf(StructureViewWindow *window)
 {
     return window->findChild<QLabel *>("structureFooter")->text();

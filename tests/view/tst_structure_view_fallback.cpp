@@ -56,15 +56,7 @@ void TestStructureViewFallback::cleanup()
 
 QStringList TestStructureViewFallback::tableRows() const
 {
-    QStringList rows;
-    const QAbstractItemModel *model = table->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        rows << cells.join(' ');
-    }
-    return rows;
+    return atomRows(table);
 }
 
 void TestStructureViewFallback::listsTheAtomsAndSaysWhy()

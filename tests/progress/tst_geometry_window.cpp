@@ -1,0 +1,204 @@
+// A job's geometry window drawing in 3D (CTest runs this under xvfb-run), opened with
+// the progress window's "Show geometry": a real xtb optimization's path beside its
+// energy chart, the chart and the frames pointing at each other; the frames of a
+// real dynamics with their times; a real frequency job's imaginary mode moving.
+
+#include "progress/energy_chart.h"
+#include "progress/geometry_test_support.h"
+#include "support/test_support.h"
+#include "view/view_fixtures.h"
+
+#include <QListWidget>
+#include <QProcess>
+#include <QSlider>
+#include <QtCharts/QXYSeries>
+
+using namespace geometrytest;
+
+class TestGeometryWindow : public WindowTest
+{
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void optimizationPathBesideItsChart();
+    void dynamicsFramesShowTheirTime();
+    void imaginaryModeComesFirstAndMoves();
+
+  private:
+    QString folder(const QString &name) const { return workingDir->path() + '/' + name; }
+    // The run's folder copied as a job's, its progress window, and its geometry window
+    // opened and drawing; null when it did not open or does not draw.
+    JobGeometryWindow *openRun(const QString &run, std::unique_ptr<JobProgressWindow> &progress);
+    // Clicks the chart where its energy line has the point (x, energy).
+    static void clickChartAt(EnergyChart *chart, const QPointF &point);
+};
+
+void TestGeometryWindow::init()
+{
+    openWindow();
+}
+
+void TestGeometryWindow::cleanup()
+{
+    QCOMPARE(output->text(), QByteArray());
+    closeWindow();
+}
+
+JobGeometryWindow *TestGeometryWindow::openRun(const QString &run,
+                                               std::unique_ptr<JobProgressWindow> &progress)
+{
+    const QString job = folder(run);
+    if (!QDir().mkpath(job) || !copyRun(run, job))
+        return nullptr;
+    progress = progressWindow(jobIn(job), f->dialogs);
+    JobGeometryWindow *window = openGeometry(progress.get());
+    if (window && !window->view()->drawsIn3D())
+        qWarning("no 3D view: %s", qPrintable(window->view()->statusLine()));
+    return window && window->view()->drawsIn3D() ? window : nullptr;
+}
+
+void TestGeometryWindow::clickChartAt(EnergyChart *chart, const QPointF &point)
+{
+    QtCharts::QAbstractSeries *energyLine = chart->chart()->series().first();
+    const QPointF inChart = chart->chart()->mapToPosition(point, energyLine);
+    const QPoint inView = chart->mapFromScene(chart->chart()->mapToScene(inChart));
+    QTest::mouseClick(chart->viewport(), Qt::LeftButton, Qt::NoModifier, inView);
+}
+
+// xtb optimizes a bent nonane in 19 cycles, writing a frame per cycle to xtbopt.log.
+// The geometry window plays exactly those frames, two of them drawn differently;
+// "Final" lists xtbopt.xyz. The chart marks the frame shown at its cycle's energy;
+// a click on the chart's point of a cycle shows that cycle's frame.
+void TestGeometryWindow::optimizationPathBesideItsChart()
+{
+    const QString job = folder("nonane");
+    QVERIFY(QDir().mkpath(job));
+    QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") +
+                            "/view/nonane_opt/nonane_distorted.xyz",
+                        job + "/nonane_distorted.xyz"));
+    QProcess xtb;
+    xtb.setWorkingDirectory(job);
+    xtb.setStandardOutputFile(job + "/job.out");
+    xtb.setStandardErrorFile(job + "/job.err");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("OMP_NUM_THREADS", "1");
+    xtb.setProcessEnvironment(environment);
+    xtb.start("/usr/bin/xtb", {"nonane_distorted.xyz", "--opt", "normal"});
+    QVERIFY(xtb.waitForFinished(60000));
+    QCOMPARE(xtb.exitCode(), 0);
+    QFile path(job + "/xtbopt.log");
+    QVERIFY(path.open(QIODevice::ReadOnly));
+    const int framesWritten = path.readAll().count(" energy: ");
+    QVERIFY2(framesWritten > 5, qPrintable(QString::number(framesWritten)));
+
+    auto progress = progressWindow(jobIn(job), f->dialogs);
+    auto *chart = progress->findChild<EnergyChart *>("energyChart");
+    QVERIFY(chart->isVisible());
+    QVERIFY(!chart->marker());
+    QVERIFY(showGeometryButton(progress.get())->isEnabled());
+    JobGeometryWindow *window = openGeometry(progress.get());
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    StructureView *view = window->view();
+    QVERIFY2(view->drawsIn3D(), qPrintable(view->statusLine()));
+    QCOMPARE(view->frameCount(), framesWritten);
+    auto *slider = window->findChild<QSlider *>("frameSlider");
+    QCOMPARE(slider->maximum(), framesWritten - 1);
+    QCOMPARE(view->currentFrame(), 0);
+    auto *frameLabel = window->findChild<QLabel *>("frameLabel");
+    QVERIFY2(
+        frameLabel->text().startsWith(QStringLiteral("Cycle 1 of %1 · E = ").arg(framesWritten)),
+        qPrintable(frameLabel->text()));
+    const QVector<QPointF> energies =
+        static_cast<QtCharts::QXYSeries *>(chart->chart()->series().first())->pointsVector();
+    QCOMPARE(energies.size(), framesWritten);
+    QCOMPARE(chart->marker(), std::optional<QPointF>(energies.first()));
+
+    const QImage first = imageOf(view);
+    slider->setValue(framesWritten - 1);
+    const QImage last = imageOf(view);
+    QVERIFY2(differingPixels(first, last) > 500,
+             qPrintable(QString::number(differingPixels(first, last))));
+    QCOMPARE(chart->marker(), std::optional<QPointF>(energies.last()));
+
+    // The chart's point of cycle 6 shows frame 6 (5 from 0), and the slider follows.
+    clickChartAt(chart, energies[5]);
+    QCOMPARE(view->currentFrame(), 5);
+    QCOMPARE(slider->value(), 5);
+    QCOMPARE(chart->marker(), std::optional<QPointF>(energies[5]));
+    QVERIFY(frameLabel->text().startsWith(QStringLiteral("Cycle 6 of ")));
+
+    QTest::mouseClick(window->findChild<QPushButton *>("finalButton"), Qt::LeftButton);
+    QCOMPARE(frameLabel->text(), QStringLiteral("Final geometry"));
+    QCOMPARE(atomRows(window), xyzRows(job + "/xtbopt.xyz"));
+    QCOMPARE(atomRows(window).size(), 29);
+
+    // "Save image…" writes the drawing as a PNG where the chemist chose.
+    f->dialogs.nextSaveNames.enqueue(folder("path.png"));
+    QTest::mouseClick(window->findChild<QPushButton *>("saveImageButton"), Qt::LeftButton);
+    QCOMPARE(f->dialogs.suggestedPaths, QStringList{job + "/xtbopt.png"});
+    const QImage saved(folder("path.png"), "PNG");
+    QCOMPARE(saved.size(), view->image().size());
+    QVERIFY(drawnPixels(saved) > 0);
+
+    // A second click raises the same window; closing it takes the marker away.
+    QCOMPARE(openGeometry(progress.get()), window);
+    QCOMPARE(progress->findChildren<JobGeometryWindow *>().size(), 1);
+    window->close();
+    QTRY_VERIFY(!progress->geometryWindow());
+    QVERIFY(!chart->marker());
+}
+
+// A real dynamics of methane, a frame every 50 fs: each frame says its time, and the
+// chart marks the frame on the Etot line where the line reaches (to 1.6 ps).
+void TestGeometryWindow::dynamicsFramesShowTheirTime()
+{
+    std::unique_ptr<JobProgressWindow> progress;
+    JobGeometryWindow *window = openRun("md_methane", progress);
+    QVERIFY(window);
+    StructureView *view = window->view();
+    QCOMPARE(view->frameCount(), 40);
+    auto *frameLabel = window->findChild<QLabel *>("frameLabel");
+    QCOMPARE(frameLabel->text(), QStringLiteral("t = 0.00 ps (frame 1 of 40) · Epot = -4.175075 "
+                                                "Eh · gradient norm 0.010075 Eh/bohr"));
+    auto *chart = progress->findChild<EnergyChart *>("energyChart");
+    QCOMPARE(chart->marker()->x(), 0.0);
+
+    const QImage start = imageOf(view);
+    window->findChild<QSlider *>("frameSlider")->setValue(10);
+    QVERIFY(frameLabel->text().startsWith("t = 0.50 ps (frame 11 of 40) · Epot = "));
+    QVERIFY(differingPixels(start, imageOf(view)) > 50);
+    QCOMPARE(chart->marker()->x(), 0.5);
+    QVERIFY(qAbs(chart->marker()->y() - (-4.17013 + 0.25 * 0.002)) < 1e-9);
+    window->findChild<QSlider *>("frameSlider")->setValue(39);
+    QVERIFY(frameLabel->text().startsWith("t = 1.95 ps (frame 40 of 40)"));
+    QVERIFY(!chart->marker());
+}
+
+// A real frequency job of eclipsed ethanol: its imaginary mode is listed first,
+// marked, and moves the atoms once selected.
+void TestGeometryWindow::imaginaryModeComesFirstAndMoves()
+{
+    std::unique_ptr<JobProgressWindow> progress;
+    JobGeometryWindow *window = openRun("hess_imaginary_ethanol_eclipsed", progress);
+    QVERIFY(window);
+    StructureView *view = window->view();
+    auto *modes = window->findChild<QListWidget *>("modeList");
+    QVERIFY(modes->isVisible());
+    QCOMPARE(modes->count(), 21);
+    QCOMPARE(modes->item(0)->text(), QStringLiteral("207.95i cm⁻¹ (imaginary) · IR 0.34 km/mol"));
+    QCOMPARE(modes->item(0)->foreground().color(), QColor(Qt::red));
+    QCOMPARE(modes->item(1)->text(), QStringLiteral("309.01 cm⁻¹ · IR 164.54 km/mol"));
+    QVERIFY(!window->findChild<QWidget *>("frameSlider")->isVisible());
+
+    const QImage still = imageOf(view);
+    const QStringList equilibrium = atomRows(window);
+    modes->setCurrentRow(0);
+    QTRY_VERIFY(differingPixels(still, imageOf(view)) > 100);
+    QVERIFY(atomRows(window) != equilibrium);
+}
+
+QTEST_MAIN(TestGeometryWindow)
+#include "tst_geometry_window.moc"

@@ -1,0 +1,148 @@
+// A job's geometry window without its 3D view (CTest runs this with a view module
+// file that does not exist), and where "Show geometry" has nothing or only part of a
+// file to show: the frames are listed with the one line that says why there is no
+// drawing; a file that does not read is one line; a running job, or one that wrote
+// no geometry, leaves the button off and says why.
+
+#include "progress/geometry_test_support.h"
+#include "progress/progress_test_support.h"
+#include "support/test_support.h"
+
+#include <QLabel>
+#include <QSlider>
+
+using namespace geometrytest;
+
+class TestGeometryWindowFallback : public WindowTest
+{
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void framesAreListedAndTheLineSaysWhy();
+    void filesThatDoNotReadSayWhyInOneLine_data();
+    void filesThatDoNotReadSayWhyInOneLine();
+    void buttonSaysWhyItIsOff_data();
+    void buttonSaysWhyItIsOff();
+
+  private:
+    QString jobFolder() const { return workingDir->path() + QStringLiteral("/job"); }
+};
+
+void TestGeometryWindowFallback::init()
+{
+    openWindow();
+    QVERIFY(QDir().mkpath(jobFolder()));
+}
+
+void TestGeometryWindowFallback::cleanup()
+{
+    QCOMPARE(output->text(), QByteArray());
+    closeWindow();
+}
+
+void TestGeometryWindowFallback::framesAreListedAndTheLineSaysWhy()
+{
+    QVERIFY(copyRun("opt_normal", jobFolder()));
+    auto progress = progressWindow(jobIn(jobFolder()), f->dialogs);
+    JobGeometryWindow *window = openGeometry(progress.get());
+    QVERIFY(window);
+    StructureView *view = window->view();
+    QVERIFY(!view->drawsIn3D());
+    QVERIFY2(view->statusLine().startsWith("No 3D view: the 3D view module is not installed"),
+             qPrintable(view->statusLine()));
+    QVERIFY(window->findChild<QTableView *>("atomTable")->isVisible());
+    QCOMPARE(window->findChild<QSlider *>("frameSlider")->maximum(), 3);
+    QCOMPARE(window->findChild<QLabel *>("structureFooter")->text(),
+             "C2H6O · 9 atoms · " + jobFolder() + "/xtbopt.log");
+    QVERIFY(!window->findChild<QWidget *>("saveImageButton")->isEnabled());
+    QTest::mouseClick(window->findChild<QPushButton *>("finalButton"), Qt::LeftButton);
+    QCOMPARE(atomRows(window), xyzRows(jobFolder() + "/xtbopt.xyz"));
+    QVERIFY(!window->findChild<QLabel *>("geometryProblemLabel")->isVisible());
+}
+
+void TestGeometryWindowFallback::filesThatDoNotReadSayWhyInOneLine_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("keep");   // bytes of the real file kept; -1: garbage instead
+    QTest::addColumn<int>("frames"); // shown; 0: only the line
+    QTest::addColumn<QString>("line");
+    QTest::newRow("garbage xtbopt.log")
+        << "opt_normal"
+        << "xtbopt.log" << -1 << 0
+        << "Could not read <folder>/xtbopt.log: line 1: expected the number of atoms";
+    QTest::newRow("xtb.trj cut inside a frame")
+        << "md_methane"
+        << "xtb.trj" << 3000 << 6
+        << "Could not read all of <folder>/xtb.trj: line 47: expected an atom";
+}
+
+// The line names the file and what is wrong; the window shows what did read, and
+// the progress window stays as it was.
+void TestGeometryWindowFallback::filesThatDoNotReadSayWhyInOneLine()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, file);
+    QFETCH(int, keep);
+    QFETCH(int, frames);
+    QFETCH(QString, line);
+    QVERIFY(copyRun(run, jobFolder()));
+    const QString path = jobFolder() + '/' + file;
+    QFile spoilt(path);
+    const QByteArray bytes = keep < 0 ? QByteArray("\x7f"
+                                                   "ELF\x02\x01\x01 garbage\n")
+                                      : xtbruns::file(run, file).left(keep);
+    QVERIFY(spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(spoilt.write(bytes), bytes.size());
+    spoilt.close();
+
+    auto progress = progressWindow(jobIn(jobFolder()), f->dialogs);
+    const QString outcome = progress->findChild<QLabel *>("jobOutcomeLabel")->text();
+    QVERIFY(showGeometryButton(progress.get())->isEnabled());
+    JobGeometryWindow *window = openGeometry(progress.get());
+    QVERIFY(window);
+    line.replace("<folder>", jobFolder());
+    const QString shown = frames == 0 ? window->view()->statusLine()
+                                      : window->findChild<QLabel *>("geometryProblemLabel")->text();
+    QVERIFY2(shown.startsWith(line), qPrintable(shown));
+    QVERIFY(!shown.contains('\n'));
+    QCOMPARE(window->view()->frameCount(), frames);
+    QCOMPARE(window->findChild<QTableView *>("atomTable")->isVisible(), frames > 0);
+    QCOMPARE(window->findChild<QLabel *>("geometryProblemLabel")->isVisible(), frames > 0);
+    QCOMPARE(progress->findChild<QLabel *>("jobOutcomeLabel")->text(), outcome);
+    QCOMPARE(progress->findChild<QLabel *>("jobMessageLabel")->isVisible(), false);
+}
+
+void TestGeometryWindowFallback::buttonSaysWhyItIsOff_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<JobState>("state");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("running optimization")
+        << "opt_normal" << JobState::Running
+        << "Shows the job's geometry once the job has ended and its folder has been read.";
+    QTest::newRow("single point") << "sp_gfn2" << JobState::Ended
+                                  << "The job folder holds no geometry of this job to show "
+                                     "(xtbopt.log, xtb.trj or g98.out).";
+}
+
+void TestGeometryWindowFallback::buttonSaysWhyItIsOff()
+{
+    QFETCH(QString, run);
+    QFETCH(JobState, state);
+    QFETCH(QString, tip);
+    QVERIFY(copyRun(run, jobFolder()));
+    auto progress = progressWindow(jobIn(jobFolder(), state), f->dialogs);
+    // A running job's report is followed: the button stays off once it has been read.
+    if (state == JobState::Running)
+        QTRY_COMPARE(progresstest::drawnPoints(progress.get()), 4);
+    QPushButton *button = showGeometryButton(progress.get());
+    QVERIFY(button->isVisible());
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(button->toolTip(), tip);
+}
+
+QTEST_MAIN(TestGeometryWindowFallback)
+#include "tst_geometry_window_fallback.moc"
