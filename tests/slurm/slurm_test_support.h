@@ -241,6 +241,37 @@ class SqueueLog
     bool ready = false;
 };
 
+// SLURM_CONF pointed at a copy of the cluster's slurm.conf, while this lives; silence()
+// makes the copy name a port no controller answers on, answer() undoes it. Clients
+// give up on a silent controller after 2 s instead of 18.
+class ControllerSwitch
+{
+  public:
+    explicit ControllerSwitch(const QString &folder)
+        : conf(folder + QStringLiteral("/slurm.conf")), realConf(qgetenv("SLURM_CONF"))
+    {
+        answering = readFile(QString::fromLocal8Bit(realConf)) + "\nMessageTimeout=2\n";
+        silent = answering;
+        silent.replace("SlurmctldPort=6817", "SlurmctldPort=6999");
+        ready = silent != answering && answer();
+        qputenv("SLURM_CONF", conf.toLocal8Bit());
+    }
+    ~ControllerSwitch() { qputenv("SLURM_CONF", realConf); }
+    ControllerSwitch(const ControllerSwitch &) = delete;
+    ControllerSwitch &operator=(const ControllerSwitch &) = delete;
+
+    bool isReady() const { return ready; }
+    bool silence() const { return writeFile(conf, silent); }
+    bool answer() const { return writeFile(conf, answering); }
+
+  private:
+    QString conf;
+    QByteArray realConf;
+    QByteArray answering;
+    QByteArray silent;
+    bool ready = false;
+};
+
 // An ssh configuration that offers the test sshd's stranger_key, which it refuses.
 inline bool writeStrangerSshConfig(const QString &path, const QString &sshdFolder)
 {

@@ -229,17 +229,8 @@ void TestSlurmBackend::twentyJobsShareEachPoll()
 // listens, then the real one again: the cluster itself goes on untouched.
 void TestSlurmBackend::silentControllerMakesTheStateUnknown()
 {
-    const QByteArray realConf = qgetenv("SLURM_CONF");
-    const QString conf = root.filePath("slurm.conf");
-    QByteArray answering = readFile(QString::fromLocal8Bit(realConf));
-    // Clients give up on a silent controller after 2 s instead of 18.
-    answering += "\nMessageTimeout=2\n";
-    QByteArray silent = answering;
-    silent.replace("SlurmctldPort=6817", "SlurmctldPort=6999");
-    QVERIFY(silent != answering);
-    QVERIFY(writeFile(conf, answering));
-    qputenv("SLURM_CONF", conf.toLocal8Bit());
-    const auto restoreConf = qScopeGuard([&] { qputenv("SLURM_CONF", realConf); });
+    ControllerSwitch controller(root.path());
+    QVERIFY(controller.isReady());
 
     SlurmBackend backend(onCluster());
     backend.setTiming(quickTiming());
@@ -248,7 +239,7 @@ void TestSlurmBackend::silentControllerMakesTheStateUnknown()
     backend.start(request);
     QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
 
-    QVERIFY(writeFile(conf, silent));
+    QVERIFY(controller.silence());
     QVERIFY(record.waitForState(request.id, JobState::Unknown, 30000));
     QCOMPARE(record.warnings[request.id].size(), 1);
     QCOMPARE(record.warnings[request.id].first(),
@@ -261,7 +252,7 @@ void TestSlurmBackend::silentControllerMakesTheStateUnknown()
     QVERIFY(!record.outcomes.contains(request.id));
     QCOMPARE(record.warnings[request.id].size(), 1); // told once
 
-    QVERIFY(writeFile(conf, answering));
+    QVERIFY(controller.answer());
     QVERIFY(record.waitForState(request.id, JobState::Running, 30000));
     QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
     QVERIFY(record.waitForEnd(request.id, 60000));

@@ -297,17 +297,8 @@ void TestSlurmWindow::sbatchErrorIsOneLine()
 // then the real one again: the cluster itself goes on untouched.
 void TestSlurmWindow::silentControllerMakesTheRowUnknown()
 {
-    const QByteArray realConf = qgetenv("SLURM_CONF");
-    const QString conf = workingDir->path() + QStringLiteral("/slurm.conf");
-    // Clients give up on a silent controller after 2 s instead of 18.
-    const QByteArray answering =
-        readFile(QString::fromLocal8Bit(realConf)) + "\nMessageTimeout=2\n";
-    QByteArray silent = answering;
-    silent.replace("SlurmctldPort=6817", "SlurmctldPort=6999");
-    QVERIFY(silent != answering);
-    QVERIFY(writeFile(conf, answering));
-    qputenv("SLURM_CONF", conf.toLocal8Bit());
-    const auto restoreConf = qScopeGuard([&] { qputenv("SLURM_CONF", realConf); });
+    slurmtest::ControllerSwitch controller(workingDir->path());
+    QVERIFY(controller.isReady());
 
     QVERIFY(prepare(QStringLiteral("mol"), QStringLiteral("water.xyz"),
                     QStringLiteral("MD simulation"), QStringLiteral("silent")));
@@ -316,7 +307,7 @@ void TestSlurmWindow::silentControllerMakesTheRowUnknown()
     QTRY_VERIFY_WITH_TIMEOUT(withoutJobIds(rowTips->of(id)).contains("running"), 60000);
     const int printed = lines(output->text()).size();
 
-    QVERIFY(writeFile(conf, silent));
+    QVERIFY(controller.silence());
     QTRY_COMPARE_WITH_TIMEOUT(withoutJobIds(rowTips->of(id)).last(),
                               QStringLiteral("state unknown, the cluster does not answer"), 30000);
     QCOMPARE(f->ui.listWidget_2->item(0)->text(), QStringLiteral("silent"));
@@ -328,7 +319,7 @@ void TestSlurmWindow::silentControllerMakesTheRowUnknown()
                          "unknown: slurm_load_jobs error: Unable to contact slurm controller "
                          "(connect failure)"});
 
-    QVERIFY(writeFile(conf, answering));
+    QVERIFY(controller.answer());
     QTRY_COMPARE_WITH_TIMEOUT(withoutJobIds(rowTips->of(id)).last(), QStringLiteral("running"),
                               30000);
     clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(0));
