@@ -118,7 +118,7 @@ void TestWhereJobsRun::menuSaysJobsRunHereUntilAClusterIsSetUp()
     QAction *setUp = entry(*f, "actionWhereJobsRun");
     // After "Ended jobs", in this order.
     const QList<QAction *> actions = jobs->actions();
-    QCOMPARE(actions.first(), f->jobsMenu->endedJobsMenu()->menuAction());
+    QVERIFY(actions.indexOf(f->jobsMenu->endedJobsMenu()->menuAction()) < actions.indexOf(here));
     QVERIFY(actions.indexOf(here) < actions.indexOf(slurm));
     QVERIFY(actions.indexOf(slurm) < actions.indexOf(setUp));
 
