@@ -100,7 +100,9 @@ LiveReport::LiveReport(const QString &reportPath, std::chrono::milliseconds inte
     connect(&thread, &QThread::started, follower, [follower] { follower->start(); });
     connect(&thread, &QThread::finished, follower, &QObject::deleteLater);
     thread.setObjectName(QStringLiteral("live report"));
-    thread.start();
+    // Not before the event loop runs again: the first look may find everything, and
+    // whoever made this connects to it first.
+    QMetaObject::invokeMethod(this, [this] { thread.start(); }, Qt::QueuedConnection);
 }
 
 LiveReport::~LiveReport()

@@ -35,7 +35,8 @@ class LiveReport : public QObject
 {
     Q_OBJECT
   public:
-    // Starts following at once: a first look now, then one per interval.
+    // Starts following once the event loop runs again, so that a receiver connected
+    // right after construction gets every progress: a first look, then one per interval.
     LiveReport(const QString &reportPath, std::chrono::milliseconds interval,
                QObject *parent = nullptr);
     // Stops the thread; a read under way is finished first.
