@@ -6,6 +6,7 @@
 // start-up benchmark uses it afterwards, with FOLDER as the data folder).
 
 #include "app/dialogs.h"
+#include "bench_rows.h"
 #include "history/job_history_window.h"
 #include "history/job_store.h"
 
@@ -60,9 +61,9 @@ double median(std::vector<double> values)
 
 void row(const char *figure, double value, const char *unit, double target)
 {
-    std::printf("%s\t%.2f %s\t\t\t< %g %s\t%s\n", figure, value, unit, target, unit,
-                value < target ? "yes" : "NO");
-    std::fflush(stdout);
+    bench::row(QString::fromUtf8(figure), QStringLiteral("%1 %2").arg(value, 0, 'f', 2).arg(unit),
+               QStringLiteral("n/a"), QStringLiteral("n/a"),
+               QStringLiteral("< %1 %2").arg(target).arg(unit), value < target);
 }
 
 } // namespace

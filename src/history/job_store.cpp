@@ -198,6 +198,7 @@ JobStore::JobStore(const QString &connectionName, const QString &path)
 
 JobStore::~JobStore()
 {
+    saving.reset();
     QSqlDatabase::database(connection, false).close();
     QSqlDatabase::removeDatabase(connection);
 }
@@ -267,9 +268,17 @@ std::optional<QString> JobStore::connect()
         return errorOf(check);
     if (check.value(0).toString() != QLatin1String("ok"))
         return check.value(0).toString();
+    // The journal mode cannot change while a statement is still reading.
+    check.finish();
+    // Write-ahead logging: readers (the history window, another copy of the program)
+    // never wait for a write, and a commit syncs nothing but at checkpoints; a crash
+    // of the program still loses no committed job.
     QSqlQuery wal(database);
-    wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    wal.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !wal.next())
+        return errorOf(wal);
+    wal.finish();
+    if (!wal.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+        return errorOf(wal);
     return std::nullopt;
 }
 
@@ -307,31 +316,37 @@ std::optional<QString> JobStore::save(const JobRecord &record)
 {
     QSqlDatabase database = QSqlDatabase::database(connection);
     const JobRequest &request = record.request;
-    QSqlQuery query(database);
-    query.prepare(QStringLiteral(
-        "INSERT INTO jobs (id, name, backend, job_folder, structure_path, final_command,"
-        " control_input, xtb_folder, settings, task, method, state, outcome, outcome_detail,"
-        " exit_status, signal, created, started, ended, pid, pid_start_time, scheduler_job_id,"
-        " process_location, summary, energy, gap, cycles, converged, imaginary_count,"
-        " free_energy)"
-        " VALUES (:id, :name, :backend, :job_folder, :structure_path, :final_command,"
-        " :control_input, :xtb_folder, :settings, :task, :method, :state, :outcome,"
-        " :outcome_detail, :exit_status, :signal, :created, :started, :ended, :pid,"
-        " :pid_start_time, :scheduler_job_id, :process_location, :summary, :energy, :gap,"
-        " :cycles, :converged, :imaginary_count, :free_energy)"
-        " ON CONFLICT(id) DO UPDATE SET name = excluded.name, backend = excluded.backend,"
-        " job_folder = excluded.job_folder, structure_path = excluded.structure_path,"
-        " final_command = excluded.final_command, control_input = excluded.control_input,"
-        " xtb_folder = excluded.xtb_folder, settings = excluded.settings, task = excluded.task,"
-        " method = excluded.method, state = excluded.state, outcome = excluded.outcome,"
-        " outcome_detail = excluded.outcome_detail, exit_status = excluded.exit_status,"
-        " signal = excluded.signal, created = excluded.created, started = excluded.started,"
-        " ended = excluded.ended, pid = excluded.pid, pid_start_time = excluded.pid_start_time,"
-        " scheduler_job_id = excluded.scheduler_job_id,"
-        " process_location = excluded.process_location, summary = excluded.summary,"
-        " energy = excluded.energy, gap = excluded.gap, cycles = excluded.cycles,"
-        " converged = excluded.converged, imaginary_count = excluded.imaginary_count,"
-        " free_energy = excluded.free_energy"));
+    if (!saving) {
+        auto prepared = std::make_unique<QSqlQuery>(database);
+        const bool ready = prepared->prepare(QStringLiteral(
+            "INSERT INTO jobs (id, name, backend, job_folder, structure_path, final_command,"
+            " control_input, xtb_folder, settings, task, method, state, outcome, outcome_detail,"
+            " exit_status, signal, created, started, ended, pid, pid_start_time, scheduler_job_id,"
+            " process_location, summary, energy, gap, cycles, converged, imaginary_count,"
+            " free_energy)"
+            " VALUES (:id, :name, :backend, :job_folder, :structure_path, :final_command,"
+            " :control_input, :xtb_folder, :settings, :task, :method, :state, :outcome,"
+            " :outcome_detail, :exit_status, :signal, :created, :started, :ended, :pid,"
+            " :pid_start_time, :scheduler_job_id, :process_location, :summary, :energy, :gap,"
+            " :cycles, :converged, :imaginary_count, :free_energy)"
+            " ON CONFLICT(id) DO UPDATE SET name = excluded.name, backend = excluded.backend,"
+            " job_folder = excluded.job_folder, structure_path = excluded.structure_path,"
+            " final_command = excluded.final_command, control_input = excluded.control_input,"
+            " xtb_folder = excluded.xtb_folder, settings = excluded.settings, task = excluded.task,"
+            " method = excluded.method, state = excluded.state, outcome = excluded.outcome,"
+            " outcome_detail = excluded.outcome_detail, exit_status = excluded.exit_status,"
+            " signal = excluded.signal, created = excluded.created, started = excluded.started,"
+            " ended = excluded.ended, pid = excluded.pid, pid_start_time = excluded.pid_start_time,"
+            " scheduler_job_id = excluded.scheduler_job_id,"
+            " process_location = excluded.process_location, summary = excluded.summary,"
+            " energy = excluded.energy, gap = excluded.gap, cycles = excluded.cycles,"
+            " converged = excluded.converged, imaginary_count = excluded.imaginary_count,"
+            " free_energy = excluded.free_energy"));
+        if (!ready)
+            return errorOf(*prepared);
+        saving = std::move(prepared);
+    }
+    QSqlQuery &query = *saving;
     const QJsonObject settings = settingsToJson(request.settings);
     query.bindValue(QStringLiteral(":id"), request.id.toText());
     query.bindValue(QStringLiteral(":name"), notNull(request.jobName));
@@ -376,7 +391,9 @@ std::optional<QString> JobStore::save(const JobRecord &record)
 
     if (!database.transaction())
         return database.lastError().text();
-    if (!query.exec() || !database.commit()) {
+    const bool saved = query.exec();
+    query.finish();
+    if (!saved || !database.commit()) {
         const QString error =
             query.lastError().isValid() ? errorOf(query) : database.lastError().text();
         database.rollback();

@@ -8,6 +8,7 @@
 
 #include "jobs/job_model.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QVector>
 
@@ -61,6 +62,9 @@ class JobStore
 
     QString connection;
     QString filePath;
+    // The statement that saves a job, prepared once: parsing it costs more than
+    // running it.
+    std::unique_ptr<QSqlQuery> saving;
 };
 
 // Where the history lives: jobs.sqlite in the user's data folder.

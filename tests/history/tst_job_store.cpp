@@ -117,6 +117,16 @@ void TestJobStore::newFileHasTheCurrentSchema()
     QCOMPARE(opened.store->schemaVersion(), JobStore::currentVersion);
     QCOMPARE(opened.store->count(), 0);
     QVERIFY(QFileInfo::exists(path()));
+    // Write-ahead logging, which the file keeps: a reader never waits for a write.
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "reader");
+        reader.setDatabaseName(path());
+        QVERIFY(reader.open());
+        QSqlQuery mode(reader);
+        QVERIFY(mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next());
+        QCOMPARE(mode.value(0).toString(), QStringLiteral("wal"));
+    }
+    QSqlDatabase::removeDatabase("reader");
     opened.store.reset();
     // Opened again, it is as it was.
     opened = JobStore::open(path());
