@@ -61,9 +61,11 @@ slurm_tests() {
         eval "$("$root/scripts/slurm-local.sh" env)" # export SLURM_CONF=...
         sshd_folder=$(mktemp -d "${TMPDIR:-/tmp}/tovalin-sshd.XXXXXX")
         "$root/scripts/sshd-local.sh" start "$sshd_folder"
-        # All at once: each program waits on its own jobs most of the time.
+        # In parallel: each program waits on its own jobs most of the time. Not more at
+        # once than the node has CPUs: a job queued behind the others' would outwait
+        # the tests' limits.
         (cd "$root/build" &&
-            TOVALIN_TEST_SSHD=$sshd_folder ctest --output-on-failure -j 4 -L slurm)
+            TOVALIN_TEST_SSHD=$sshd_folder ctest --output-on-failure -j "$jobs" -L slurm)
         stop_cluster
         sshd_folder=
     done
