@@ -97,12 +97,15 @@ LiveReport::LiveReport(const QString &reportPath, std::chrono::milliseconds inte
     qRegisterMetaType<ReportProgress>();
     auto *follower = new ReportFollower(this, reportPath, interval);
     follower->moveToThread(&thread);
-    connect(&thread, &QThread::started, follower, [follower] { follower->start(); });
     connect(&thread, &QThread::finished, follower, &QObject::deleteLater);
     thread.setObjectName(QStringLiteral("live report"));
-    // Not before the event loop runs again: the first look may find everything, and
-    // whoever made this connects to it first.
-    QMetaObject::invokeMethod(this, [this] { thread.start(); }, Qt::QueuedConnection);
+    thread.start();
+    // The first look only once the maker's event loop runs again: it may find
+    // everything, and whoever made this connects to it first.
+    QMetaObject::invokeMethod(
+        this,
+        [follower] { QMetaObject::invokeMethod(follower, [follower] { follower->start(); }); },
+        Qt::QueuedConnection);
 }
 
 LiveReport::~LiveReport()
