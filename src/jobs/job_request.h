@@ -7,6 +7,10 @@
 
 #include <QString>
 
+// Set in the environment of every job, wherever it runs: xtb then writes its report
+// line by line, where it would otherwise hold it back in large blocks for seconds.
+inline constexpr char unbufferedReportSetting[] = "GFORTRAN_UNBUFFERED_PRECONNECTED=y";
+
 struct JobRequest
 {
     JobId id;

@@ -6,8 +6,6 @@
 #include "process_tree.h"
 #include "shell_process.h"
 
-const QByteArray LocalBackend::unbufferedReport = "GFORTRAN_UNBUFFERED_PRECONNECTED=y";
-
 LocalBackend::LocalBackend(JobMonitor *carrier, QObject *parent)
     : JobBackend(parent), carrier(carrier)
 {
@@ -21,8 +19,8 @@ LocalBackend::~LocalBackend()
 
 void LocalBackend::start(const JobRequest &request)
 {
-    std::variant<ProcessHandle, QString> launched =
-        startShell(request.launchCommand(), request.jobFolder, {unbufferedReport});
+    std::variant<ProcessHandle, QString> launched = startShell(
+        request.launchCommand(), request.jobFolder, {QByteArray(unbufferedReportSetting)});
     if (const QString *error = std::get_if<QString>(&launched)) {
         printLine(QStringLiteral("Error: could not start /bin/sh in %1: %2")
                       .arg(request.jobFolder, *error));

@@ -20,9 +20,6 @@ class LocalBackend final : public JobBackend
   public:
     // How long a stopped job's processes get after SIGTERM before SIGKILL.
     static constexpr std::chrono::seconds stopGraceTime{5};
-    // Added to each shell's environment: xtb then writes its report line by line,
-    // where it would otherwise hold it back in large blocks for seconds.
-    static const QByteArray unbufferedReport;
 
     // Each watcher emits the carrier's job_finished on its own thread once its job's
     // shell has ended.

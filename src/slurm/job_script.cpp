@@ -108,11 +108,11 @@ QString jobScript(const JobRequest &request, const SlurmSettings &settings,
                        "ulimit -s unlimited\n"
                        "# xtb writes its report line by line, so that it can be followed while the "
                        "job runs.\n"
-                       "export GFORTRAN_UNBUFFERED_PRECONNECTED=y\n"
+                       "export %4\n"
                        "# xtb's error stream; its last line says how xtb ended.\n"
-                       "exec 2> %4\n")
+                       "exec 2> %5\n")
             .arg(shellWord(jobFolder), exitStatusFileName, QString::number(cpus),
-                 shellWord(errorFileName(request.jobName)));
+                 QLatin1String(unbufferedReportSetting), shellWord(errorFileName(request.jobName)));
     script += onCluster.launchCommand() + QLatin1Char('\n');
     script += QStringLiteral("status=$?\n"
                              "echo \"$status\" > %1\n"
