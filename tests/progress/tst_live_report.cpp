@@ -88,11 +88,15 @@ void TestLiveReport::growingReportArrivesAsItsNewEntries()
     LiveReport live(path, 10ms);
     Follower follower(live);
     QRandomGenerator random(42);
-    for (int at = 100; at < report.size();) {
+    for (int at = 100, written = 0; at < report.size(); ++written) {
         const int piece = 1 + int(random.bounded(3000));
         QVERIFY(writeReport(path, report.mid(at, piece), QIODevice::Append));
         at += piece;
         QTest::qWait(int(random.bounded(25)));
+        // Every other piece is let through before the next: on a slow machine the
+        // follower could otherwise take the whole report in one or two looks.
+        if (written % 2)
+            QTRY_COMPARE(follower.values.lines, readWhole(report.left(at)).lines);
     }
     const ReportValues whole = readWhole(report);
     QTRY_COMPARE(follower.values.lines, whole.lines);
