@@ -264,7 +264,8 @@ void TestSlurmWindow::restartFollowsTheJobAgain()
     QCOMPARE(f->ui.listWidget_2->item(0)->text(), QStringLiteral("long md"));
     QCOMPARE(job(id).process.schedulerJobId, slurmId);
     QTRY_VERIFY_WITH_TIMEOUT(rowTips->of(id).contains("Slurm job " + slurmId + ": running"), 30000);
-    QVERIFY(xtbRunsIn(jobFolder(id)));
+    // Running is Slurm's word for the job script; xtb starts a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(xtbRunsIn(jobFolder(id)), 30000);
 
     clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(0));
     QTest::mouseClick(f->ui.pushButton_5, Qt::LeftButton);
