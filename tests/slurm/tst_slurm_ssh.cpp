@@ -100,10 +100,11 @@ void TestSlurmSsh::reportComesBackWhileTheJobRuns()
     backend.setSshOptions({"-F", sshConfig});
     backend.setTiming(quickTiming());
     BackendRecord record(backend);
-    // About 15 s of MD: several polls while it runs, even where each login over SSH
-    // takes seconds (a login shell's start-up files run for every command).
+    // About 15 s of MD on one core (50 ps of water take under 3 s): several polls while
+    // it runs, even where each login over SSH takes seconds (a login shell's start-up
+    // files run for every command).
     const JobRequest request =
-        prepareJob(root.filePath("here/molecules"), "md over ssh", moleculeDynamics("50"));
+        prepareJob(root.filePath("here/molecules"), "md over ssh", moleculeDynamics("250"));
     const QString report = request.reportPath();
 
     // The sizes of the report here, while the job is not over.
