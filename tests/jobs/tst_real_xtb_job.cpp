@@ -2,6 +2,7 @@
 // and followed through the window as a user does it.
 
 #include "jobs/job_test_support.h"
+#include "support/steady_md.h"
 
 #include <QtTest>
 
@@ -93,6 +94,7 @@ void TestRealXtbJob::stopEndsARunningDynamics()
     QVERIFY(selectWaterIn(*f, workingDir->path()));
     f->ui.comboBox->setCurrentIndex(f->ui.comboBox->findText(QStringLiteral("MD simulation")));
     f->ui.lineEdit->setText(QStringLiteral("md"));
+    f->ui.lineEdit_13->setText(steadyWaterMdStep);
     QTest::mouseClick(f->ui.pushButton_2, Qt::LeftButton);
     QVERIFY(f->ui.textEdit_5->toPlainText().contains(QLatin1String("time=1000")));
     QTest::mouseClick(f->ui.pushButton_3, Qt::LeftButton);

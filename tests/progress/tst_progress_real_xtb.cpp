@@ -8,6 +8,7 @@
 #include "progress/progress_test_support.h"
 #include "progress/result_row_texts.h"
 #include "results/report_reader.h"
+#include "support/steady_md.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
@@ -226,6 +227,7 @@ void TestProgressRealXtb::stoppedDynamicsSaysSo()
 {
     selectStructure(QStringLiteral("water.xyz"));
     chooseTask(QStringLiteral("MD simulation"));
+    f->ui.lineEdit_13->setText(steadyWaterMdStep);
     runJob(QStringLiteral("md"));
     QWidget *progress = openRunningJob(QStringLiteral("md"));
     QVERIFY(progress);

@@ -8,6 +8,7 @@
 #include "common/shell_word.h"
 #include "jobs/job_backend.h"
 #include "jobs/job_paths.h"
+#include "support/steady_md.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,8 @@ inline XtbRun optimization()
 inline XtbRun moleculeDynamics(const QString &picoseconds)
 {
     return {QStringLiteral("--input input.inp --md "),
-            QStringLiteral("$md\n    time=%1\n$end\n").arg(picoseconds)};
+            QStringLiteral("$md\n    time=%1\n    step=%2\n$end\n")
+                .arg(picoseconds, steadyWaterMdStep)};
 }
 
 // The request RUN JOB makes for water.xyz (copied into structureFolder under the

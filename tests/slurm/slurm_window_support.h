@@ -6,6 +6,7 @@
 #include "jobs/job_test_support.h"
 #include "slurm/slurm_backend.h"
 #include "slurm/slurm_settings.h"
+#include "support/steady_md.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -93,6 +94,8 @@ inline bool prepareJob(MainWindowFixture &f, const QString &folder, const QStrin
     jobtest::pickStructure(f, path);
     f.ui.comboBox->setCurrentIndex(f.ui.comboBox->findText(task));
     f.ui.lineEdit->setText(jobName);
+    if (task == QLatin1String("MD simulation"))
+        f.ui.lineEdit_13->setText(steadyWaterMdStep);
     QTest::mouseClick(f.ui.pushButton_2, Qt::LeftButton);
     return f.ui.comboBox->currentText() == task;
 }

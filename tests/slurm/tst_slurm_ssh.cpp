@@ -100,11 +100,10 @@ void TestSlurmSsh::reportComesBackWhileTheJobRuns()
     backend.setSshOptions({"-F", sshConfig});
     backend.setTiming(quickTiming());
     BackendRecord record(backend);
-    // About 15 s of MD on one core (50 ps of water take under 3 s): several polls while
-    // it runs, even where each login over SSH takes seconds (a login shell's start-up
-    // files run for every command).
+    // About 13 s of MD on one core: several polls while it runs, even where each login
+    // over SSH takes seconds (a login shell's start-up files run for every command).
     const JobRequest request =
-        prepareJob(root.filePath("here/molecules"), "md over ssh", moleculeDynamics("250"));
+        prepareJob(root.filePath("here/molecules"), "md over ssh", moleculeDynamics("60"));
     const QString report = request.reportPath();
 
     // The sizes of the report here, while the job is not over.
@@ -214,7 +213,7 @@ void TestSlurmSsh::sharedFilesystemCopiesNothing()
 void TestSlurmSsh::freshBackendFollowsARecordedJob()
 {
     const JobRequest request =
-        prepareJob(root.filePath("here/restart"), "restarted", moleculeDynamics("50"));
+        prepareJob(root.filePath("here/restart"), "restarted", moleculeDynamics("20"));
     JobProcess recorded;
     {
         auto first = std::make_unique<SlurmBackend>(overSsh());
