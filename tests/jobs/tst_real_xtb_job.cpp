@@ -103,9 +103,9 @@ void TestRealXtbJob::stopEndsARunningDynamics()
     // Under way: the trajectory grows.
     const QString trajectory = workingDir->path() + QStringLiteral("/mol/md/xtb.trj");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(trajectory).size() > 0, 30000);
-    // Looked for until it shows: once, on a loaded machine, the process table was read
-    // without xtb under the shell although the trajectory had begun. The report's end
-    // says why, should xtb really have ended.
+    // Looked for until it shows. Should xtb have ended all the same (at a larger step a
+    // dynamics of water now and then blows up at its first step and ends at once), the
+    // report's end says so.
     const QString report = workingDir->path() + QStringLiteral("/mol/md/md.out");
     QTRY_VERIFY2_WITH_TIMEOUT(childrenOf(shell).size() == 1,
                               readFile(report).right(2000).constData(), 10000);
