@@ -36,7 +36,6 @@ int main(int argc, char **argv)
     const int idleSeconds = environmentNumber("BENCH_IDLE_SECONDS", 20);
 
     SlurmSettings settings;
-    settings.runOnSlurm = true;
     // Held jobs stay queued: the polls see all of them for as long as the benchmark runs.
     settings.extraLines = QStringLiteral("#SBATCH --hold");
     SlurmBackend backend(settings);

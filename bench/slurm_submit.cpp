@@ -11,8 +11,9 @@
 #include "app/ui_mainwindow.h"
 #include "bench_rows.h"
 #include "config/xtb_folder.h"
+#include "job_controls/jobs_menu.h"
+#include "jobs/job_backends.h"
 #include "jobs/job_model.h"
-#include "jobs/jobs_menu.h"
 #include "slurm/slurm_backend.h"
 
 #include <QApplication>
@@ -138,7 +139,6 @@ int main(int argc, char *argv[])
         fail("slurm", QStringLiteral("cannot work in ") + scratch);
 
     SlurmSettings settings;
-    settings.runOnSlurm = true;
     settings.extraLines = QStringLiteral("#SBATCH --hold");
     if (storeXtbFolder(settingsFileName, QStringLiteral("/usr/bin")) ||
         storeSlurmSettings(settingsFileName, settings))
@@ -197,7 +197,7 @@ int main(int argc, char *argv[])
                  median(stalls), longest(cpuStalls), longest(idleStalls));
 
     for (const JobId &id : ui.jobModel->ids())
-        ui.slurmBackend->stop(id);
+        ui.backends->backend(QStringLiteral("slurm"))->stop(id);
     if (!runUntil(
             [&] {
                 const QVector<JobId> ids = ui.jobModel->ids();

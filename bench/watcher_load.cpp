@@ -14,11 +14,12 @@
 // starts is killed and reaped before it returns.
 
 #include "bench_rows.h"
+#include "common/line_printer.h"
+#include "common/process_handle.h"
 #include "common/shell_word.h"
 #include "common/text_file.h"
 #include "jobs/job_folder.h"
 #include "jobs/shell_process.h"
-#include "jobs/process_handle.h"
 #include "jobs/watcher_threads.h"
 
 #include <QDir>
@@ -248,7 +249,7 @@ int main(int argc, char **argv)
         request.jobFolder = molecule + '/' + request.jobName;
         request.controlInput = QStringLiteral("$chrg 0\n$spin 0\n$end\n");
         const double ms = timeLaunch(fifo, [&] {
-            if (const auto error = prepareJobFolder(request))
+            if (const auto error = prepareJobFolder(request, printLine))
                 fail(*error);
             return startOrFail(fifo.command(), request.jobFolder);
         });

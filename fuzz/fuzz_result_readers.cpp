@@ -6,7 +6,7 @@
 // the frames and the error of one read; every error and the end summary are one
 // line. A violation traps.
 
-#include "results/outcome_rules.h"
+#include "jobs/outcome_rules.h"
 #include "results/report_reader.h"
 #include "results/structure_files.h"
 #include "results/trajectory_reader.h"
@@ -25,7 +25,7 @@ void check(bool holds)
         __builtin_trap();
 }
 
-template <typename T> void checkOneLine(const ReadResult<T> &result)
+template <typename T> void checkOneLine(const Result<T> &result)
 {
     if (const QString *error = std::get_if<QString>(&result))
         check(!error->isEmpty() && !error->contains(QLatin1Char('\n')));

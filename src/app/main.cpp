@@ -2,7 +2,7 @@
 #include "app/embedded_images.h"
 #include "app/program_arguments.h"
 #include "app/ui_mainwindow.h"
-#include "jobs/jobs_menu.h"
+#include "job_controls/jobs_menu.h"
 
 #include <QApplication>
 

@@ -3,9 +3,10 @@
 // connections after them.
 
 #include "dialogs.h"
+#include "job_controls/backend_list.h"
+#include "jobs/job_backends.h"
 #include "jobs/job_model.h"
 #include "jobs/job_monitor.h"
-#include "jobs/local_backend.h"
 #include "ui_mainwindow.h"
 #include "view/structure_view_window.h"
 
@@ -120,12 +121,11 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
     QObject::connect(job_monitor, &JobMonitor::job_finished, MainWindow,
                      [this](const QString &jobName) { remove_job_from_list(jobName); });
     jobModel = new JobModel(MainWindow);
-    localBackend = new LocalBackend(job_monitor);
-    jobModel->watch(localBackend);
+    backends = new JobBackends();
     QObject::connect(
-        localBackend, &JobBackend::started, MainWindow,
-        [this](const JobId &id, const JobProcess &process) { listStartedJob(id, process); });
-    connectSlurmBackend(MainWindow);
+        backends, &JobBackends::added, MainWindow,
+        [this, MainWindow](JobBackend *backend) { connectBackend(MainWindow, backend); });
+    addBackends(*backends, job_monitor);
     cpu_timer = startIndicatorTimer("cpu_timer", &Ui_MainWindow::update_cpu_usage);
     ram_timer = startIndicatorTimer("ram_timer", &Ui_MainWindow::update_ram_usage);
     hdd_timer = startIndicatorTimer("hdd_timer", &Ui_MainWindow::update_hdd_usage);

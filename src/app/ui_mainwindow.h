@@ -29,11 +29,10 @@
 #include <thread>
 
 class Dialogs;
+class JobBackends;
 class JobModel;
 class JobMonitor;
-class LocalBackend;
 class ReportWatch;
-class SlurmBackend;
 struct SettingsSnapshot;
 
 class Ui_MainWindow
@@ -234,13 +233,11 @@ class Ui_MainWindow
     // Where modal dialogs are answered; tests put their own here before acting.
     Dialogs *dialogs = nullptr;
 
-    // The jobs of this run, and the backend that runs them on this computer. Each row
-    // of "Running jobs" keeps its job's id under this role.
+    // The jobs of this run, and every way of running them (this computer first). Each
+    // row of "Running jobs" keeps its job's id under this role.
     JobModel *jobModel = nullptr;
-    LocalBackend *localBackend = nullptr;
+    JobBackends *backends = nullptr;
     static constexpr int jobIdRole = Qt::UserRole;
-    // The backend of jobs on a Slurm cluster, used when settings.ini says so.
-    SlurmBackend *slurmBackend = nullptr;
 
     // The page of tabWidget that only the MD task uses.
     static constexpr int mdSettingsPage = 2;
@@ -313,13 +310,13 @@ class Ui_MainWindow
     void showShellTypeOf(const QString &path);
     void refillUnpairedElectrons(const QStringList &counts);
     bool publishControlInput(const QString &text);
+    // What every backend reports, handled alike (job_controls/).
+    void connectBackend(QMainWindow *MainWindow, JobBackend *backend);
     void listStartedJob(const JobId &id, const JobProcess &process);
-    // Slurm jobs (slurm/).
-    void connectSlurmBackend(QMainWindow *MainWindow);
-    JobBackend *backendForNewJobs();
     QListWidgetItem *rowOf(const JobId &id) const;
-    void showSlurmJobState(const JobId &id, JobState state);
-    void endSlurmJob(const JobId &id, const JobOutcome &outcome);
+    void showJobState(const JobId &id, JobState state);
+    void endJob(const JobId &id, const JobOutcome &outcome);
+    void warnAboutJob(const JobId &id, const QString &line);
     void showReport(const ReportPaneText::Change &change);
     void buildMenus(QMainWindow *MainWindow);
     void connectHandlers(QMainWindow *MainWindow);

@@ -3,6 +3,7 @@
 // for another kind of machine (a scheduler, a remote host) plugs in here.
 #pragma once
 
+#include "common/result.h"
 #include "job_id.h"
 #include "job_request.h"
 #include "job_state.h"
@@ -31,9 +32,17 @@ class JobBackend : public QObject
     // Stored with each job: "local", "slurm".
     virtual QString name() const = 0;
 
+    // The job as its backend knows it, for the job's row: "Slurm job 4182", "process
+    // 30512".
+    virtual QString jobLabel(const JobProcess &process) const = 0;
+
+    // Whether a started job's row leaves "Running jobs" through the backend's own report
+    // (the job_finished carrier) rather than through ended().
+    virtual bool endsReachTheListThemselves() const { return false; }
+
     // Starts a job whose folder prepareJobFolder() has made. Either started() or, when
-    // the job cannot start, ended() with CouldNotStart follows: at once, or later for
-    // a backend that has to ask another program.
+    // the job cannot start, ended() with CouldNotStart and the reason follows: at once,
+    // or later for a backend that has to ask another program. The window prints it.
     virtual void start(const JobRequest &request) = 0;
 
     // Follows a job that an earlier run of the program started, found by what started()
@@ -47,11 +56,11 @@ class JobBackend : public QObject
         Stopped,    // the job's processes have ended; ended() with StoppedByUser follows
         Requested,  // the stop is under way (a scheduler confirms it); ended() follows
         NotRunning, // nothing to stop: the job has ended or is unknown
-        Failed,     // the stop could not be done; the backend has printed why
     };
 
-    // Ends the job early.
-    virtual StopResult stop(const JobId &id) = 0;
+    // Ends the job early: what the stop did at once, or the line that says why it could
+    // not be done.
+    virtual Result<StopResult> stop(const JobId &id) = 0;
 
   signals:
     // Every signal is delivered on the thread the backend lives on (the GUI thread).

@@ -1,6 +1,5 @@
 #include "job_folder.h"
 
-#include "common/line_printer.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "file_copy.h"
@@ -33,12 +32,13 @@ std::optional<QString> copyInto(const QString &source, const QString &destinatio
 // GFN0-xTB reads its parameters from its working directory. A missing file is only
 // warned about; a file that exists and cannot be copied ends the preparation. An
 // empty xtb folder looks in the working directory.
-std::optional<QString> copyGfn0Parameters(const JobRequest &request)
+std::optional<QString> copyGfn0Parameters(const JobRequest &request,
+                                          const std::function<void(const QString &)> &warn)
 {
     const QString name = QStringLiteral("param_gfn0-xtb.txt");
     const QString source = paths::join(request.xtbFolder, name);
     if (!QFileInfo(source).isFile()) {
-        printLine(QStringLiteral("Warning: param_gfn0-xtb.txt not found in xtb directory"));
+        warn(QStringLiteral("Warning: param_gfn0-xtb.txt not found in xtb directory"));
         return std::nullopt;
     }
     return copyInto(source, paths::join(request.jobFolder, name));
@@ -46,7 +46,8 @@ std::optional<QString> copyGfn0Parameters(const JobRequest &request)
 
 } // namespace
 
-std::optional<QString> prepareJobFolder(const JobRequest &request)
+std::optional<QString> prepareJobFolder(const JobRequest &request,
+                                        const std::function<void(const QString &)> &warn)
 {
     if (auto error = makeFolder(request.jobFolder))
         return error;
@@ -55,7 +56,7 @@ std::optional<QString> prepareJobFolder(const JobRequest &request)
     if (auto error = copyInto(request.structurePath, structureCopy))
         return error;
     if (request.settings.method == Method::Gfn0)
-        if (auto error = copyGfn0Parameters(request))
+        if (auto error = copyGfn0Parameters(request, warn))
             return error;
     const QString inputFile = paths::join(request.jobFolder, QStringLiteral("input.inp"));
     if (const auto error = writeTextFile(inputFile, request.controlInput))

@@ -7,8 +7,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The one error line to print when a step fails; nothing on success. A missing GFN0
-// parameter file only prints its warning: the job runs without it.
-std::optional<QString> prepareJobFolder(const JobRequest &request);
+// parameter file is only a warning, handed to `warn` when that step is reached (before
+// a later step's error): the job runs without it.
+std::optional<QString> prepareJobFolder(const JobRequest &request,
+                                        const std::function<void(const QString &)> &warn);

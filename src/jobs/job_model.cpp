@@ -1,6 +1,6 @@
 #include "job_model.h"
 
-#include "results/outcome_rules.h"
+#include "outcome_rules.h"
 
 JobModel::JobModel(QObject *parent) : QObject(parent)
 {
@@ -79,19 +79,20 @@ void JobModel::onEnded(const JobId &id, const JobOutcome &outcome)
     const QString folder = found->request.jobFolder;
     const QString name = found->request.jobName;
     reportReads.start([this, id, folder, name, outcome] {
-        const JobFolderResults read = readJobFolder(folder, name, outcome);
+        const JobFolderResults read = readJobFolder(folder, name);
+        const JobOutcome told = refineOutcome(outcome, read.report);
         QMetaObject::invokeMethod(
-            this, [this, id, read] { takeResults(id, read); }, Qt::QueuedConnection);
+            this, [this, id, told, read] { takeResults(id, told, read); }, Qt::QueuedConnection);
     });
 }
 
-void JobModel::takeResults(const JobId &id, const JobFolderResults &read)
+void JobModel::takeResults(const JobId &id, const JobOutcome &outcome, const JobFolderResults &read)
 {
     const auto found = records.find(id);
     if (found == records.end())
         return;
-    found->outcome = read.outcome;
-    found->summary = jobEndSummary(found->request.jobName, read.outcome, read.report);
+    found->outcome = outcome;
+    found->summary = jobEndSummary(found->request.jobName, outcome, read.report);
     found->figures = resultFigures(read.report);
     emit jobChanged(id);
     emit jobEnded(id);

@@ -68,7 +68,7 @@ class JobModel : public QObject
     void onStarted(const JobId &id, const JobProcess &process);
     void onStateChanged(const JobId &id, JobState state);
     void onEnded(const JobId &id, const JobOutcome &outcome);
-    void takeResults(const JobId &id, const JobFolderResults &read);
+    void takeResults(const JobId &id, const JobOutcome &outcome, const JobFolderResults &read);
 
     QHash<JobId, JobRecord> records;
     QHash<JobId, JobBackend *> backends;

@@ -1,6 +1,6 @@
 #include "job_stop.h"
 
-#include "process_tree.h"
+#include "common/process_tree.h"
 
 #include "common/system_error.h"
 

@@ -2,7 +2,7 @@
 // shell; what still runs after the grace time is killed.
 #pragma once
 
-#include "process_handle.h"
+#include "common/process_handle.h"
 
 #include <QString>
 

@@ -1,14 +1,37 @@
 #include "local_backend.h"
 
 #include "common/line_printer.h"
+#include "common/process_tree.h"
 #include "job_monitor.h"
 #include "job_stop.h"
-#include "process_tree.h"
 #include "shell_process.h"
+#include "where_jobs_run.h"
 
 LocalBackend::LocalBackend(JobMonitor *carrier, QObject *parent)
     : JobBackend(parent), carrier(carrier)
 {
+}
+
+BackendKind LocalBackend::kind(JobMonitor *carrier)
+{
+    BackendKind kind;
+    kind.name = localBackendName;
+    kind.menuEntryName = QStringLiteral("actionRunJobsHere");
+    kind.choiceName = QStringLiteral("onThisComputer");
+    kind.choiceText = QStringLiteral("On this computer");
+    kind.make = [carrier] { return new LocalBackend(carrier); };
+    kind.whereJobsRun = [](const QString &) { return QStringLiteral("Jobs run on this computer"); };
+    return kind;
+}
+
+QString LocalBackend::name() const
+{
+    return localBackendName;
+}
+
+QString LocalBackend::jobLabel(const JobProcess &process) const
+{
+    return QStringLiteral("Process %1").arg(process.pid);
 }
 
 LocalBackend::~LocalBackend()
@@ -19,11 +42,9 @@ LocalBackend::~LocalBackend()
 
 void LocalBackend::start(const JobRequest &request)
 {
-    std::variant<ProcessHandle, QString> launched = startShell(
-        request.launchCommand(), request.jobFolder, {QByteArray(unbufferedReportSetting)});
+    Result<ProcessHandle> launched = startShell(request.launchCommand(), request.jobFolder,
+                                                {QByteArray(unbufferedReportSetting)});
     if (const QString *error = std::get_if<QString>(&launched)) {
-        printLine(QStringLiteral("Error: could not start /bin/sh in %1: %2")
-                      .arg(request.jobFolder, *error));
         emit ended(request.id, JobOutcome::couldNotStart(*error));
         return;
     }
@@ -89,7 +110,7 @@ void LocalBackend::finish(const JobId &id, std::optional<int> waitStatus)
     emit ended(id, outcome);
 }
 
-JobBackend::StopResult LocalBackend::stop(const JobId &id)
+Result<JobBackend::StopResult> LocalBackend::stop(const JobId &id)
 {
     const auto job = jobs.find(id);
     if (job == jobs.end())
@@ -103,11 +124,9 @@ JobBackend::StopResult LocalBackend::stop(const JobId &id)
     case StopOutcome::ShellGone:
         return StopResult::NotRunning;
     case StopOutcome::AccessDenied:
-        printLine(QStringLiteral("Access Denied: Unable to terminate the process."));
-        return StopResult::Failed;
+        return QStringLiteral("Access Denied: Unable to terminate the process.");
     case StopOutcome::Failed:
-        printLine(QStringLiteral("Error occurred: ") + outcome.reason);
-        return StopResult::Failed;
+        return QStringLiteral("Error occurred: ") + outcome.reason;
     }
-    return StopResult::Failed;
+    return QStringLiteral("Error occurred: ") + outcome.reason;
 }

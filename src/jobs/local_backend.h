@@ -2,8 +2,9 @@
 // job that waits for the shell's end, and the stop of a job's whole process tree.
 #pragma once
 
+#include "common/process_handle.h"
 #include "job_backend.h"
-#include "process_handle.h"
+#include "job_backends.h"
 #include "watcher_threads.h"
 
 #include <atomic>
@@ -27,13 +28,19 @@ class LocalBackend final : public JobBackend
     // Waits for every job's shell to end: closing the window stops no job.
     ~LocalBackend() override;
 
-    QString name() const override { return QStringLiteral("local"); }
-    // Prints why a shell cannot be started. Otherwise started() comes at once, and the
-    // job's watcher thread starts right after it.
+    // Its entry in the window's list of backends; jobs run on this computer.
+    static BackendKind kind(JobMonitor *carrier);
+
+    QString name() const override;
+    QString jobLabel(const JobProcess &process) const override;
+    // The watcher threads take rows off the list through job_finished.
+    bool endsReachTheListThemselves() const override { return true; }
+    // started() comes at once, and the job's watcher thread starts right after it; a
+    // shell that cannot start ends the job with the reason.
     void start(const JobRequest &request) override;
     // Signals the job's process tree (job_stop.h) and waits for it up to the grace
     // time, printing why it could not.
-    StopResult stop(const JobId &id) override;
+    Result<StopResult> stop(const JobId &id) override;
     // Its shell is no child of this program: a pidfd (or, without pidfds, a look at
     // /proc now and then) tells its end, and its exit status is not known.
     void attach(const JobRequest &request, const JobProcess &process) override;

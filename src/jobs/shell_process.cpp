@@ -1,10 +1,9 @@
 #include "shell_process.h"
 
-#include "spawn.h"
+#include "common/spawn.h"
 
-std::variant<ProcessHandle, QString> startShell(const QString &command,
-                                                const QString &workingDirectory,
-                                                const QList<QByteArray> &environment)
+Result<ProcessHandle> startShell(const QString &command, const QString &workingDirectory,
+                                 const QList<QByteArray> &environment)
 {
     SpawnSettings settings;
     settings.workingDirectory = workingDirectory;

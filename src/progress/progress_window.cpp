@@ -5,9 +5,9 @@
 #include "common/text_file.h"
 #include "energy_chart.h"
 #include "geometry_window.h"
+#include "jobs/outcome_rules.h"
 #include "plot_points.h"
 #include "progress_texts.h"
-#include "results/outcome_rules.h"
 #include "results/results_csv.h"
 #include "view/structure_view.h"
 
@@ -137,9 +137,10 @@ void JobProgressWindow::readFolder()
     const JobOutcome process = job.outcome.value_or(JobOutcome());
     fileWork.start([this, folder, name, process] {
         const bool folderExists = QFileInfo(folder).isDir();
-        const JobFolderResults read = readJobFolder(folder, name, process);
+        const JobFolderResults read = readJobFolder(folder, name);
+        const JobOutcome outcome = refineOutcome(process, read.report);
         QMetaObject::invokeMethod(
-            this, [this, read, folderExists] { takeFolder(read, folderExists); },
+            this, [this, outcome, read, folderExists] { takeFolder(outcome, read, folderExists); },
             Qt::QueuedConnection);
     });
 }
@@ -156,9 +157,10 @@ void JobProgressWindow::takeLiveProgress(const ReportProgress &progress)
     showOutcome();
 }
 
-void JobProgressWindow::takeFolder(const JobFolderResults &read, bool folderExists)
+void JobProgressWindow::takeFolder(const JobOutcome &outcome, const JobFolderResults &read,
+                                   bool folderExists)
 {
-    folderOutcome = read.outcome;
+    folderOutcome = outcome;
     if (read.reportFound)
         shown = read.report;
     geometry = jobGeometry(job.request.jobFolder, read);

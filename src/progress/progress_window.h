@@ -55,7 +55,7 @@ class JobProgressWindow : public QWidget
     void followReport();
     void readFolder();
     void takeLiveProgress(const ReportProgress &progress);
-    void takeFolder(const JobFolderResults &read, bool folderExists);
+    void takeFolder(const JobOutcome &outcome, const JobFolderResults &read, bool folderExists);
     void onJobChanged(const JobId &id);
     void showValues();
     void showOutcome();

@@ -1,7 +1,6 @@
 #include "job_folder_results.h"
 
 #include "common/paths.h"
-#include "outcome_rules.h"
 #include "report_reader.h"
 #include "structure_files.h"
 #include "trajectory_reader.h"
@@ -47,13 +46,13 @@ std::optional<Trajectory> readTrajectoryFile(const QString &folder, const QStrin
 }
 
 template <typename T>
-std::optional<T> readWith(ReadResult<T> (*read)(const QByteArray &), const QString &folder,
+std::optional<T> readWith(Result<T> (*read)(const QByteArray &), const QString &folder,
                           const QString &name, QStringList &problems)
 {
     const std::optional<QByteArray> bytes = readSideFile(folder, name, problems);
     if (!bytes)
         return std::nullopt;
-    ReadResult<T> result = read(*bytes);
+    Result<T> result = read(*bytes);
     if (const QString *error = std::get_if<QString>(&result)) {
         problems << name + QStringLiteral(": ") + *error;
         return std::nullopt;
@@ -63,8 +62,7 @@ std::optional<T> readWith(ReadResult<T> (*read)(const QByteArray &), const QStri
 
 } // namespace
 
-JobFolderResults readJobFolder(const QString &folder, const QString &jobName,
-                               const JobOutcome &process)
+JobFolderResults readJobFolder(const QString &folder, const QString &jobName)
 {
     JobFolderResults results;
     const QString reportName = jobName + QStringLiteral(".out");
@@ -75,7 +73,6 @@ JobFolderResults readJobFolder(const QString &folder, const QString &jobName,
         results.report = reader.values();
         results.reportFound = true;
     }
-    results.outcome = refineOutcome(process, results.report);
     results.optimizationPath =
         readTrajectoryFile(folder, QStringLiteral("xtbopt.log"), results.problems);
     results.optimizedStructure =

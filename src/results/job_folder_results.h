@@ -5,7 +5,6 @@
 // plus its trajectories): read it off the GUI thread.
 #pragma once
 
-#include "jobs/job_state.h"
 #include "molecule.h"
 #include "report_values.h"
 #include "vibration_files.h"
@@ -20,7 +19,6 @@ struct JobFolderResults
 {
     bool reportFound = false; // <job name>.out could be read
     ReportValues report;
-    JobOutcome outcome;
 
     // Each is there when its file is there and could be read.
     std::optional<Trajectory> optimizationPath;    // xtbopt.log, one frame per cycle
@@ -34,14 +32,10 @@ struct JobFolderResults
     QStringList problems;
 };
 
-// Reads <folder>/<job name>.out and the side files present. The outcome comes from
-// refineOutcome() (outcome_rules.h) with `process` as the process's ending; when it
-// is not known (JobOutcome() is Unknown), from the report alone: an [ERROR] block is
-// an xtb error, a report that reached its end completed (or did not converge), a
-// report that stops without its end crashed, and no report at all says nothing
-// (Unknown). A trajectory whose last frame was cut off when the job died keeps its
-// complete frames, and the cut is named among the problems.
-JobFolderResults readJobFolder(const QString &folder, const QString &jobName,
-                               const JobOutcome &process = JobOutcome());
+// Reads <folder>/<job name>.out and the side files present: facts only; how the job
+// ended is the job core's to decide from them (refineOutcome() in jobs/). A
+// trajectory whose last frame was cut off when the job died keeps its complete
+// frames, and the cut is named among the problems.
+JobFolderResults readJobFolder(const QString &folder, const QString &jobName);
 
 Q_DECLARE_METATYPE(JobFolderResults)

@@ -24,7 +24,7 @@ std::string_view firstWord(const char *begin, const char *end)
 
 } // namespace
 
-ReadResult<Molecule> readXyz(const QByteArray &bytes)
+Result<Molecule> readXyz(const QByteArray &bytes)
 {
     TrajectoryReader reader;
     reader.readWhole(bytes);
@@ -35,7 +35,7 @@ ReadResult<Molecule> readXyz(const QByteArray &bytes)
                     reader.firstComment()};
 }
 
-ReadResult<Molecule> readTurbomoleCoord(const QByteArray &bytes)
+Result<Molecule> readTurbomoleCoord(const QByteArray &bytes)
 {
     Molecule molecule;
     QString fault;
@@ -99,7 +99,7 @@ ReadResult<Molecule> readTurbomoleCoord(const QByteArray &bytes)
     return molecule;
 }
 
-ReadResult<Molecule> readStructure(const QByteArray &bytes)
+Result<Molecule> readStructure(const QByteArray &bytes)
 {
     for (const char c : bytes) {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
@@ -109,7 +109,7 @@ ReadResult<Molecule> readStructure(const QByteArray &bytes)
     return readXyz(bytes); // says that there are no atoms
 }
 
-ReadResult<Molecule> readStructureFile(const QString &path)
+Result<Molecule> readStructureFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

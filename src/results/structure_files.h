@@ -4,8 +4,8 @@
 // Positions come out in ångström.
 #pragma once
 
+#include "common/result.h"
 #include "molecule.h"
-#include "read_result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,19 +15,19 @@ inline constexpr double bohrInAngstrom = 0.529177210903;
 
 // The first frame of XYZ text, with its comment line; the frames after it must
 // read as well.
-ReadResult<Molecule> readXyz(const QByteArray &bytes);
+Result<Molecule> readXyz(const QByteArray &bytes);
 
 // The $coord group of Turbomole text: "x y z element" rows up to the next "$" line
 // or the end (xtb needs no $end); other groups are passed over. Element symbols in
 // any letter case; what follows the symbol on a row (a frozen-atom "f") is passed
 // over. Fractional coordinates ("$coord frac") are refused, as xtb refuses them
 // for a molecule.
-ReadResult<Molecule> readTurbomoleCoord(const QByteArray &bytes);
+Result<Molecule> readTurbomoleCoord(const QByteArray &bytes);
 
 // Either of the two, told apart by the text itself rather than the file name (a file
 // named "coord" may hold XYZ): Turbomole when the first line that is not blank
 // starts with "$".
-ReadResult<Molecule> readStructure(const QByteArray &bytes);
+Result<Molecule> readStructure(const QByteArray &bytes);
 
 // readStructure() on a file, with the system's reason when it cannot be read.
-ReadResult<Molecule> readStructureFile(const QString &path);
+Result<Molecule> readStructureFile(const QString &path);

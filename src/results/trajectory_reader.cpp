@@ -134,7 +134,7 @@ void TrajectoryReader::readLine(const char *begin, const char *end)
     }
 }
 
-ReadResult<Trajectory> readTrajectory(const QByteArray &bytes)
+Result<Trajectory> readTrajectory(const QByteArray &bytes)
 {
     TrajectoryReader reader;
     reader.readWhole(bytes);

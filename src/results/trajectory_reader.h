@@ -6,8 +6,8 @@
 // it brings.
 #pragma once
 
+#include "common/result.h"
 #include "molecule.h"
-#include "read_result.h"
 #include "text_scan.h"
 
 #include <QByteArray>
@@ -56,4 +56,4 @@ class TrajectoryReader
 // All frames of a whole XYZ text; an error for garbage, a cut-off last frame, frames
 // with other atoms than the first, or no frame at all. A blank line after the last
 // frame is fine.
-ReadResult<Trajectory> readTrajectory(const QByteArray &bytes);
+Result<Trajectory> readTrajectory(const QByteArray &bytes);

@@ -40,7 +40,7 @@ QVector<double> numbersAfterDashes(LineScanner &line)
 
 } // namespace
 
-ReadResult<QVector<SpectrumLine>> readVibSpectrum(const QByteArray &bytes)
+Result<QVector<SpectrumLine>> readVibSpectrum(const QByteArray &bytes)
 {
     QVector<SpectrumLine> lines;
     enum { Before, Inside, Done } place = Before;
@@ -90,7 +90,7 @@ ReadResult<QVector<SpectrumLine>> readVibSpectrum(const QByteArray &bytes)
     return lines;
 }
 
-ReadResult<VibrationalModes> readG98Modes(const QByteArray &bytes)
+Result<VibrationalModes> readG98Modes(const QByteArray &bytes)
 {
     VibrationalModes result;
     Molecule &molecule = result.molecule;

@@ -4,8 +4,8 @@
 // molecule viewers know).
 #pragma once
 
+#include "common/result.h"
 #include "molecule.h"
-#include "read_result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,7 +25,7 @@ struct SpectrumLine
 
 // The rows between "$vibrational spectrum" and "$end"; an error for a file cut off
 // before "$end".
-ReadResult<QVector<SpectrumLine>> readVibSpectrum(const QByteArray &bytes);
+Result<QVector<SpectrumLine>> readVibSpectrum(const QByteArray &bytes);
 
 struct VibrationalModes
 {
@@ -35,4 +35,4 @@ struct VibrationalModes
 
 // The geometry and the normal modes of g98.out; every mode has one displacement per
 // atom. An error for a file cut off inside a mode or without modes.
-ReadResult<VibrationalModes> readG98Modes(const QByteArray &bytes);
+Result<VibrationalModes> readG98Modes(const QByteArray &bytes);

@@ -1,8 +1,8 @@
 #include "command_runner.h"
 
 #include "common/pipe.h"
+#include "common/spawn.h"
 #include "common/system_error.h"
-#include "jobs/spawn.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -76,8 +76,7 @@ void CommandRun::begin()
     settings.standardInputFile = "/dev/null";
     settings.standardOutput = pipes[0].writeEnd.fd;
     settings.standardError = pipes[1].writeEnd.fd;
-    std::variant<ProcessHandle, QString> started =
-        spawnProcess(QFile::encodeName(path), arguments, settings);
+    Result<ProcessHandle> started = spawnProcess(QFile::encodeName(path), arguments, settings);
     if (const QString *error = std::get_if<QString>(&started))
         return notStarted(*error);
     process = std::get<ProcessHandle>(started);

@@ -7,7 +7,7 @@
 
 #include "command.h"
 #include "common/descriptor.h"
-#include "jobs/process_handle.h"
+#include "common/process_handle.h"
 
 #include <QElapsedTimer>
 #include <QObject>

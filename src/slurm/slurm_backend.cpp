@@ -172,7 +172,12 @@ void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
     QTimer::singleShot(0, this, &SlurmBackend::poll);
 }
 
-JobBackend::StopResult SlurmBackend::stop(const JobId &id)
+QString SlurmBackend::jobLabel(const JobProcess &process) const
+{
+    return QStringLiteral("Slurm job %1").arg(process.schedulerJobId);
+}
+
+Result<JobBackend::StopResult> SlurmBackend::stop(const JobId &id)
 {
     const auto it = jobs.find(id);
     if (it == jobs.end() || it->ending)

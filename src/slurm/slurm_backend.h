@@ -44,8 +44,9 @@ class SlurmBackend : public JobBackend
     void setTiming(const Timing &timing);
 
     QString name() const override { return QStringLiteral("slurm"); }
+    QString jobLabel(const JobProcess &process) const override;
     void start(const JobRequest &request) override;
-    StopResult stop(const JobId &id) override;
+    Result<StopResult> stop(const JobId &id) override;
 
     // Its state follows from the next poll, its ending as for any job.
     void attach(const JobRequest &request, const JobProcess &process) override;

@@ -10,7 +10,6 @@ namespace {
 
 // The keys of [slurm] and the words their choices are stored as.
 const QString group = QStringLiteral("slurm");
-const QString slurmWord = QStringLiteral("slurm");
 const QString thisComputerWord = QStringLiteral("this_computer");
 const QString sshWord = QStringLiteral("ssh");
 
@@ -72,12 +71,11 @@ std::optional<QString> sshProblem(const SlurmSettings &s)
 
 bool operator==(const SlurmSettings &a, const SlurmSettings &b)
 {
-    return a.runOnSlurm == b.runOnSlurm && a.partition == b.partition &&
-           a.timeLimit == b.timeLimit && a.cpusPerTask == b.cpusPerTask && a.memory == b.memory &&
-           a.account == b.account && a.qos == b.qos && a.extraLines == b.extraLines &&
-           a.xtbFolder == b.xtbFolder && a.overSsh == b.overSsh && a.host == b.host &&
-           a.port == b.port && a.user == b.user && a.remoteFolder == b.remoteFolder &&
-           a.sharedFilesystem == b.sharedFilesystem;
+    return a.partition == b.partition && a.timeLimit == b.timeLimit &&
+           a.cpusPerTask == b.cpusPerTask && a.memory == b.memory && a.account == b.account &&
+           a.qos == b.qos && a.extraLines == b.extraLines && a.xtbFolder == b.xtbFolder &&
+           a.overSsh == b.overSsh && a.host == b.host && a.port == b.port && a.user == b.user &&
+           a.remoteFolder == b.remoteFolder && a.sharedFilesystem == b.sharedFilesystem;
 }
 
 SlurmSettings readSlurmSettings(const QString &settingsFile)
@@ -88,7 +86,6 @@ SlurmSettings readSlurmSettings(const QString &settingsFile)
         return file.value(QLatin1String(key), QString()).toString();
     };
     SlurmSettings s;
-    s.runOnSlurm = text("run_on") == slurmWord;
     s.partition = text("partition");
     s.timeLimit = text("time_limit");
     s.cpusPerTask = text("cpus_per_task");
@@ -118,7 +115,6 @@ std::optional<QString> storeSlurmSettings(const QString &settingsFile, const Slu
     const auto store = [&file](const char *key, const QString &value) {
         file.setValue(QLatin1String(key), value);
     };
-    store("run_on", s.runOnSlurm ? slurmWord : thisComputerWord);
     store("partition", s.partition);
     store("time_limit", s.timeLimit);
     store("cpus_per_task", s.cpusPerTask);
@@ -169,8 +165,6 @@ std::optional<QString> slurmSettingsProblem(const SlurmSettings &s)
 
 QString whereJobsRun(const SlurmSettings &s)
 {
-    if (!s.runOnSlurm)
-        return QStringLiteral("Jobs run on this computer");
     QString text = QStringLiteral("Jobs run on the Slurm cluster");
     if (s.overSsh)
         text += QStringLiteral(" at ") + s.host;

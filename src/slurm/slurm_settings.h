@@ -1,6 +1,7 @@
-// Where jobs run and, for a Slurm cluster, what each job asks Slurm for and how the
-// cluster is reached. Kept in settings.ini in the group [slurm]; reading and writing
-// it leaves every other key of the file as it was.
+// What each job asks Slurm for and how the cluster is reached. Kept in settings.ini in
+// the group [slurm]; reading and writing it leaves every other key of the file as it
+// was. Whether jobs go to the cluster is the file's choice of backend
+// (jobs/where_jobs_run.h).
 #pragma once
 
 #include <QString>
@@ -9,9 +10,6 @@
 
 struct SlurmSettings
 {
-    // On this computer (today's way) or as Slurm jobs.
-    bool runOnSlurm = false;
-
     // What a job asks for; an empty field is left to the cluster's defaults.
     QString partition;
     QString timeLimit;   // Slurm's forms: "30", "2:00:00", "1-12", ...
@@ -55,7 +53,6 @@ std::optional<QString> storeSlurmSettings(const QString &settingsFile,
 // The SSH fields count only when the cluster is reached over SSH.
 std::optional<QString> slurmSettingsProblem(const SlurmSettings &settings);
 
-// Where jobs run, in one line: "Jobs run on this computer", "Jobs run on the Slurm
-// cluster (partition short)", "Jobs run on the Slurm cluster at login.example.org
-// (over SSH)".
+// Where jobs run on the cluster, in one line: "Jobs run on the Slurm cluster
+// (partition short)", "Jobs run on the Slurm cluster at login.example.org (over SSH)".
 QString whereJobsRun(const SlurmSettings &settings);

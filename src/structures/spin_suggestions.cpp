@@ -8,7 +8,10 @@
 
 int Ui_MainWindow::get_multiplicity(const QString &path)
 {
-    return spinMultiplicity(path);
+    const Result<int> read = spinMultiplicity(path);
+    if (const QString *error = errorOf(read))
+        printLine(*error);
+    return valueOr(read, emptyMoleculeMultiplicity);
 }
 
 void Ui_MainWindow::showShellTypeOf(const QString &path)

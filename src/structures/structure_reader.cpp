@@ -1,10 +1,9 @@
 #include "structure_reader.h"
 
 #include "common/helper_programs.h"
-#include "common/line_printer.h"
 #include "common/pipe.h"
+#include "common/spawn.h"
 #include "common/system_error.h"
-#include "jobs/spawn.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -42,8 +41,8 @@ QString structureReaderProgram()
     return helperProgram(runningProgramFolder(), QStringLiteral("tovalin-structure-reader"));
 }
 
-std::variant<int, QString> readMultiplicity(const QString &readerProgram, const QString &path,
-                                            std::chrono::milliseconds limit)
+Result<int> readMultiplicity(const QString &readerProgram, const QString &path,
+                             std::chrono::milliseconds limit)
 {
     Pipe output;
     if (output.error != 0)
@@ -53,7 +52,7 @@ std::variant<int, QString> readMultiplicity(const QString &readerProgram, const 
     SpawnSettings settings;
     settings.standardInputFile = "/dev/null";
     settings.standardOutput = output.writeEnd.fd;
-    std::variant<ProcessHandle, QString> started =
+    Result<ProcessHandle> started =
         spawnProcess(program, {program, QFile::encodeName(path)}, settings);
     if (const QString *error = std::get_if<QString>(&started))
         return QStringLiteral("the structure reader %1 could not be started: %2")
@@ -84,13 +83,10 @@ std::variant<int, QString> readMultiplicity(const QString &readerProgram, const 
     return multiplicity;
 }
 
-int spinMultiplicity(const QString &path)
+Result<int> spinMultiplicity(const QString &path)
 {
-    const std::variant<int, QString> read =
-        readMultiplicity(structureReaderProgram(), path, structureReadTimeLimit);
-    if (const int *multiplicity = std::get_if<int>(&read))
-        return *multiplicity;
-    printLine(QStringLiteral("Error: could not read structure %1: %2")
-                  .arg(path, std::get<QString>(read)));
-    return emptyMoleculeMultiplicity;
+    Result<int> read = readMultiplicity(structureReaderProgram(), path, structureReadTimeLimit);
+    if (const QString *error = errorOf(read))
+        return QStringLiteral("Error: could not read structure %1: %2").arg(path, *error);
+    return read;
 }

@@ -3,10 +3,11 @@
 // only the reader.
 #pragma once
 
+#include "common/result.h"
+
 #include <QString>
 
 #include <chrono>
-#include <variant>
 
 // How long a structure click waits for Open Babel. A structure of 100,000 atoms
 // takes about a second; hundreds of atoms crowded into a few cubic ångström take
@@ -30,13 +31,14 @@ inline constexpr int emptyMoleculeMultiplicity = 1;
 // asked of the structure reader program. Whether the read succeeded is not looked
 // at: an unreadable file gives whatever Open Babel reports for what it has read so
 // far (nothing at all: 1), and Open Babel writes its own warnings to standard error.
-// A reader that crashes, or is stopped after structureReadTimeLimit, counts as a
-// read of nothing: one line says why, and the result is 1.
-int spinMultiplicity(const QString &path);
+// A reader that crashes, or is stopped after structureReadTimeLimit, gives the line
+// that says why ("Error: could not read structure …"); the caller counts it as a read
+// of nothing (emptyMoleculeMultiplicity).
+Result<int> spinMultiplicity(const QString &path);
 
 // Runs the reader program on the file (no shell: the path is its one argument) and
 // waits at most the limit. The multiplicity it prints, or why there is none: the
 // reader could not be started, was stopped at the limit, died of a signal, failed,
 // or printed no number. A reader still running at the limit is killed and reaped.
-std::variant<int, QString> readMultiplicity(const QString &readerProgram, const QString &path,
-                                            std::chrono::milliseconds limit);
+Result<int> readMultiplicity(const QString &readerProgram, const QString &path,
+                             std::chrono::milliseconds limit);

@@ -29,7 +29,7 @@ StructureFile readStructureOrTrajectory(const QString &path)
     // XYZ of one frame or many comes whole from the trajectory reader. What it does not
     // take is a Turbomole coord file or broken, and the structure reader tells which
     // by the text itself: its reason is the one to give.
-    ReadResult<Trajectory> frames = readTrajectory(bytes);
+    Result<Trajectory> frames = readTrajectory(bytes);
     if (auto *trajectory = std::get_if<Trajectory>(&frames)) {
         StructureFile read;
         read.trajectory = std::move(*trajectory);
@@ -37,7 +37,7 @@ StructureFile readStructureOrTrajectory(const QString &path)
             read.counting.kind = FrameCounting::Kind::OptimizationCycles;
         return read;
     }
-    ReadResult<Molecule> single = readStructure(bytes);
+    Result<Molecule> single = readStructure(bytes);
     if (auto *molecule = std::get_if<Molecule>(&single)) {
         StructureFile read;
         read.trajectory.atomicNumbers = molecule->atomicNumbers;

@@ -128,8 +128,10 @@ void TestLocalBackend::statesAndOutcomes()
 
     if (stopIt) {
         QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("job_1/xtb.pid")) != 0, 10000);
-        QCOMPARE(backend.stop(job.id), JobBackend::StopResult::Stopped);
-        QCOMPARE(backend.stop(job.id), JobBackend::StopResult::NotRunning);
+        QCOMPARE(backend.stop(job.id),
+                 Result<JobBackend::StopResult>(JobBackend::StopResult::Stopped));
+        QCOMPARE(backend.stop(job.id),
+                 Result<JobBackend::StopResult>(JobBackend::StopResult::NotRunning));
     }
     // The backend tells how the process ended; the model then reads the report.
     QTRY_VERIFY_WITH_TIMEOUT(processOutcome.has_value(), 10000);

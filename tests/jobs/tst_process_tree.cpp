@@ -1,4 +1,4 @@
-#include "jobs/process_tree.h"
+#include "common/process_tree.h"
 #include "jobs/shell_process.h"
 #include "stand_ins.h"
 
@@ -45,7 +45,7 @@ std::vector<ProcessEntry> table(const QString &text)
 class TestProcessTree : public standin::StandInTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -58,7 +58,6 @@ private slots:
     void findsRealShellTree();
     void holdsOnlyListedProcessesStillThere_data();
     void holdsOnlyListedProcessesStillThere();
-
 };
 
 void TestProcessTree::initTestCase()
@@ -122,7 +121,8 @@ void TestProcessTree::parsesStatLine_data()
         << QByteArray("4711 )sleep( S 4242 4242 4242 34817 4242 4194560 120 0 0 0 3 1 0 0 20 0 1 0 "
                       "987654 2322432 256\n")
         << false << 0 << 0 << 0ULL;
-    QTest::newRow("cut off after the name") << QByteArray("4711 (sleep)") << false << 0 << 0 << 0ULL;
+    QTest::newRow("cut off after the name")
+        << QByteArray("4711 (sleep)") << false << 0 << 0 << 0ULL;
     QTest::newRow("cut off before the start time") << cutBeforeStart << false << 0 << 0 << 0ULL;
     QTest::newRow("no pid") << statLine("", "sleep", "4242", "987654").mid(1) << false << 0 << 0
                             << 0ULL;
@@ -172,15 +172,13 @@ void TestProcessTree::findsDescendants_data()
     QTest::newRow("no children") << 10 << "1<0 10<1 11<1 12<11" << QList<int>{};
     QTest::newRow("empty table") << 10 << "" << QList<int>{};
     QTest::newRow("children and grandchildren, others left out")
-        << 10 << "1<0 10<1 11<10 12<10 13<11 14<13 20<1 21<20 22<21"
-        << QList<int>{11, 12, 13, 14};
+        << 10 << "1<0 10<1 11<10 12<10 13<11 14<13 20<1 21<20 22<21" << QList<int>{11, 12, 13, 14};
     QTest::newRow("grandchildren listed before their parents")
         << 10 << "14<13 13<11 12<10 11<10 10<1" << QList<int>{11, 12, 13, 14};
     QTest::newRow("root itself not in the table") << 10 << "11<10 12<11 30<1" << QList<int>{11, 12};
     QTest::newRow("parent of the root is no descendant")
         << 10 << "5<1 10<5 11<10 6<5" << QList<int>{11};
-    QTest::newRow("cycle away from the root") << 10 << "11<10 40<41 41<40 42<41"
-                                              << QList<int>{11};
+    QTest::newRow("cycle away from the root") << 10 << "11<10 40<41 41<40 42<41" << QList<int>{11};
     QTest::newRow("cycle through the root") << 10 << "11<10 12<11 10<12" << QList<int>{11, 12};
     QTest::newRow("process listed as its own parent")
         << 10 << "11<10 11<11 50<50 10<10" << QList<int>{11};
@@ -201,8 +199,10 @@ void TestProcessTree::findsDescendants()
         pids << entry.pid;
         QCOMPARE(entry.startTime, 100ULL * entry.pid);
         // Parents before their children: the signals go down the tree in this order.
-        QVERIFY2(seen.count(entry.parent),
-                 qPrintable(QStringLiteral("%1 comes before its parent %2").arg(entry.pid).arg(entry.parent)));
+        QVERIFY2(
+            seen.count(entry.parent),
+            qPrintable(
+                QStringLiteral("%1 comes before its parent %2").arg(entry.pid).arg(entry.parent)));
         seen.insert(entry.pid);
     }
     std::sort(pids.begin(), pids.end());
@@ -230,10 +230,9 @@ void TestProcessTree::keepsChainInOrder()
 // below the shell.
 void TestProcessTree::findsRealShellTree()
 {
-    QVERIFY(folder->write(QStringLiteral("child.sh"),
-                          "sleep 100 & echo $! > grandchild.pid\n"
-                          "echo $$ > child.pid\n"
-                          "wait\n"));
+    QVERIFY(folder->write(QStringLiteral("child.sh"), "sleep 100 & echo $! > grandchild.pid\n"
+                                                      "echo $$ > child.pid\n"
+                                                      "wait\n"));
     auto started = standin::start(QStringLiteral("sh child.sh & wait"), *folder);
     QVERIFY(std::holds_alternative<ProcessHandle>(started));
     const pid_t shell = std::get<ProcessHandle>(started).pid();
@@ -243,8 +242,9 @@ void TestProcessTree::findsRealShellTree()
     QVERIFY(grandchild != 0);
 
     const std::vector<ProcessEntry> everything = readProcessTable();
-    const auto self = std::find_if(everything.begin(), everything.end(),
-                                   [](const ProcessEntry &entry) { return entry.pid == ::getpid(); });
+    const auto self =
+        std::find_if(everything.begin(), everything.end(),
+                     [](const ProcessEntry &entry) { return entry.pid == ::getpid(); });
     QVERIFY(self != everything.end());
     QCOMPARE(self->parent, ::getppid());
 
@@ -274,8 +274,7 @@ void TestProcessTree::holdsOnlyListedProcessesStillThere_data()
 
     QTest::newRow("both still running") << false << false << QStringList{"first", "second"};
     QTest::newRow("first ended and reaped") << true << false << QStringList{"second"};
-    QTest::newRow("second's id now names another process") << false << true
-                                                           << QStringList{"first"};
+    QTest::newRow("second's id now names another process") << false << true << QStringList{"first"};
     QTest::newRow("neither is the one listed") << true << true << QStringList{};
 }
 

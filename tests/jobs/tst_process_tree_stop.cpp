@@ -1,5 +1,5 @@
+#include "common/pidfd.h"
 #include "jobs/job_stop.h"
-#include "jobs/pidfd.h"
 #include "stand_ins.h"
 
 #include <QtTest>
@@ -57,8 +57,7 @@ bool sleepRuns(const CaseFolder &folder)
 } // namespace
 
 namespace QTest {
-template<>
-char *toString(const StopOutcome::Result &result)
+template <> char *toString(const StopOutcome::Result &result)
 {
     return qstrdup(resultName(result));
 }
@@ -67,7 +66,7 @@ char *toString(const StopOutcome::Result &result)
 class TestProcessTreeStop : public standin::StandInTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase_data();
     void initTestCase();
     void init();
@@ -82,12 +81,13 @@ private slots:
     void descendantThatEndedEarlierDoesNotMatter();
     void otherJobsAreLeftAlone();
 
-private:
+  private:
     std::optional<ProcessHandle> start(const QString &command, const CaseFolder &where);
     std::unique_ptr<PidFdsUnavailable> withoutPidFds;
 };
 
-std::optional<ProcessHandle> TestProcessTreeStop::start(const QString &command, const CaseFolder &where)
+std::optional<ProcessHandle> TestProcessTreeStop::start(const QString &command,
+                                                        const CaseFolder &where)
 {
     auto started = standin::start(command, where);
     if (const QString *error = std::get_if<QString>(&started)) {
@@ -138,14 +138,14 @@ void TestProcessTreeStop::cleanup()
 // logs how that ended: 143 for TERM, 137 would be KILL.
 void TestProcessTreeStop::descendantsHaveTermBeforeTheShellTakesIt()
 {
-    QVERIFY(folder->write(
-        QStringLiteral("grandchild.sh"),
-        "trap 'echo \"grandchild TERM\" >> log; wait $s; echo \"grandchild: sleep ended $?\" >> log;"
-        " exit 0' TERM\n"
-        "sleep 100 & s=$!\n"
-        "echo $s > sleep.pid\n"
-        "echo $$ > grandchild.pid\n"
-        "wait\n"));
+    QVERIFY(folder->write(QStringLiteral("grandchild.sh"),
+                          "trap 'echo \"grandchild TERM\" >> log; wait $s; echo \"grandchild: "
+                          "sleep ended $?\" >> log;"
+                          " exit 0' TERM\n"
+                          "sleep 100 & s=$!\n"
+                          "echo $s > sleep.pid\n"
+                          "echo $$ > grandchild.pid\n"
+                          "wait\n"));
     QVERIFY(folder->write(
         QStringLiteral("child.sh"),
         "trap 'echo \"child TERM\" >> log; wait $g; echo \"child: grandchild ended $?\" >> log;"
@@ -249,13 +249,11 @@ void TestProcessTreeStop::whatOutlivesTermIsKilled_data()
            "while :; do wait; done"
         << SIGKILL << QStringList{"shell TERM"};
     QTest::newRow("child ignores TERM, the shell ends on it")
-        << "(trap '' TERM; exec sleep 100) & echo $! > sleep.pid\nwait" << SIGTERM
-        << QStringList{};
+        << "(trap '' TERM; exec sleep 100) & echo $! > sleep.pid\nwait" << SIGTERM << QStringList{};
     QTest::newRow("grandchild ignores TERM below a shell and a program that end on it")
         << "sh -c '(trap \"\" TERM; exec sleep 100) & echo $! > sleep.pid; wait' &\n"
            "exec sleep 1000"
-        << SIGTERM
-        << QStringList{};
+        << SIGTERM << QStringList{};
 }
 
 void TestProcessTreeStop::whatOutlivesTermIsKilled()

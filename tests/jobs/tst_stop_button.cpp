@@ -5,9 +5,9 @@
 // ends become its children rather than init's: no process a test started escapes the
 // clean-up.
 
+#include "common/pidfd.h"
 #include "jobs/job_model.h"
 #include "jobs/job_test_support.h"
-#include "jobs/pidfd.h"
 
 #include <QtTest>
 
@@ -49,7 +49,7 @@ constexpr quint64 bit(int signal)
 class TestStopButton : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -67,7 +67,7 @@ private slots:
     void stopWithoutPidFds();
     void twoJobsOfOneNameAreTwoJobs();
 
-private:
+  private:
     QString jobFolder(const QString &name) const
     {
         return workingDir->path() + QStringLiteral("/mol/") + name;

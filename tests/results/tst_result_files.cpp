@@ -19,7 +19,7 @@ Q_DECLARE_METATYPE(Position)
 namespace {
 
 // Either what was read or why not, as one text, for comparing with a table.
-template <typename T> QString errorOf(const ReadResult<T> &result)
+template <typename T> QString errorText(const Result<T> &result)
 {
     const QString *error = std::get_if<QString>(&result);
     return error ? *error : QString();
@@ -37,17 +37,17 @@ QByteArray testData(const QString &name)
 QString readerError(const QString &reader, const QByteArray &bytes)
 {
     if (reader == QLatin1String("xyz"))
-        return errorOf(readXyz(bytes));
+        return errorText(readXyz(bytes));
     if (reader == QLatin1String("trajectory"))
-        return errorOf(readTrajectory(bytes));
+        return errorText(readTrajectory(bytes));
     if (reader == QLatin1String("coord"))
-        return errorOf(readTurbomoleCoord(bytes));
+        return errorText(readTurbomoleCoord(bytes));
     if (reader == QLatin1String("structure"))
-        return errorOf(readStructure(bytes));
+        return errorText(readStructure(bytes));
     if (reader == QLatin1String("vibspectrum"))
-        return errorOf(readVibSpectrum(bytes));
+        return errorText(readVibSpectrum(bytes));
     if (reader == QLatin1String("g98"))
-        return errorOf(readG98Modes(bytes));
+        return errorText(readG98Modes(bytes));
     qFatal("no reader %s", qPrintable(reader));
 }
 
@@ -111,8 +111,8 @@ void TestResultFiles::trajectories()
     QFETCH(double, firstEnergy);
     QFETCH(double, lastEnergy);
     QFETCH(double, lastGradientNorm);
-    const ReadResult<Trajectory> result = readTrajectory(xtbruns::file(run, file));
-    QCOMPARE(errorOf(result), QString());
+    const Result<Trajectory> result = readTrajectory(xtbruns::file(run, file));
+    QCOMPARE(errorText(result), QString());
     const Trajectory &trajectory = std::get<Trajectory>(result);
     QCOMPARE(trajectory.frames.size(), frames);
     QCOMPARE(hillFormula(trajectory.atomicNumbers), formula);
@@ -216,8 +216,8 @@ void TestResultFiles::structures()
     QFETCH(QString, formula);
     QFETCH(Position, lastAtom);
     QFETCH(QString, comment);
-    const ReadResult<Molecule> result = readStructure(bytes);
-    QCOMPARE(errorOf(result), QString());
+    const Result<Molecule> result = readStructure(bytes);
+    QCOMPARE(errorText(result), QString());
     const Molecule &molecule = std::get<Molecule>(result);
     QCOMPARE(hillFormula(molecule.atomicNumbers), formula);
     QCOMPARE(molecule.positions.size(), molecule.atomicNumbers.size());
@@ -232,8 +232,8 @@ void TestResultFiles::structures()
 void TestResultFiles::coordInBohrIsConverted()
 {
     const QByteArray text = xtbruns::file(QStringLiteral("md_methane"), QStringLiteral("scoord.1"));
-    const ReadResult<Molecule> result = readStructure(text);
-    QCOMPARE(errorOf(result), QString());
+    const Result<Molecule> result = readStructure(text);
+    QCOMPARE(errorText(result), QString());
     const Molecule &methane = std::get<Molecule>(result);
     QCOMPARE(methane.atomicNumbers, (QVector<int>{6, 1, 1, 1, 1}));
     QCOMPARE(methane.positions.first().x, -0.00153105655728 * 0.529177210903);
@@ -265,9 +265,9 @@ void TestResultFiles::normalModesMatchTheReportsFrequencies()
     QFETCH(QString, run);
     QFETCH(QString, formula);
     QFETCH(int, imaginary);
-    const ReadResult<VibrationalModes> result =
+    const Result<VibrationalModes> result =
         readG98Modes(xtbruns::file(run, QStringLiteral("g98.out")));
-    QCOMPARE(errorOf(result), QString());
+    QCOMPARE(errorText(result), QString());
     const VibrationalModes &modes = std::get<VibrationalModes>(result);
     QCOMPARE(hillFormula(modes.molecule.atomicNumbers), formula);
 
@@ -298,9 +298,9 @@ void TestResultFiles::normalModesMatchTheReportsFrequencies()
 
 void TestResultFiles::vibrationalSpectrum()
 {
-    const ReadResult<QVector<SpectrumLine>> result = readVibSpectrum(xtbruns::file(
+    const Result<QVector<SpectrumLine>> result = readVibSpectrum(xtbruns::file(
         QStringLiteral("hess_imaginary_ethanol_eclipsed"), QStringLiteral("vibspectrum")));
-    QCOMPARE(errorOf(result), QString());
+    QCOMPARE(errorText(result), QString());
     const QVector<SpectrumLine> &lines = std::get<QVector<SpectrumLine>>(result);
     QCOMPARE(lines.size(), 27);
     const SpectrumLine &first = lines.first();

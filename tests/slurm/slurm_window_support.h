@@ -3,6 +3,7 @@
 // entries, and a job set up in the window.
 #pragma once
 
+#include "jobs/job_backends.h"
 #include "jobs/job_test_support.h"
 #include "slurm/slurm_backend.h"
 #include "slurm/slurm_settings.h"
@@ -72,12 +73,18 @@ inline bool setUpCluster(MainWindowFixture &f, const std::function<void(QDialog 
     return saved;
 }
 
+// The window's Slurm backend.
+inline SlurmBackend *slurmBackendOf(Ui_MainWindow &ui)
+{
+    return qobject_cast<SlurmBackend *>(ui.backends->backend(QStringLiteral("slurm")));
+}
+
 // Polls four times a second, so that a short job's running is seen.
 inline void pollQuickly(Ui_MainWindow &ui)
 {
     SlurmBackend::Timing timing;
     timing.pollInterval = std::chrono::milliseconds(250);
-    ui.slurmBackend->setTiming(timing);
+    slurmBackendOf(ui)->setTiming(timing);
 }
 
 // Copies the structure from the test data into the folder and loads it, chooses the

@@ -3,7 +3,7 @@
 // typed into, and an owner that goes away first. Each run reports exactly once, from
 // the event loop.
 
-#include "jobs/pidfd.h"
+#include "common/pidfd.h"
 #include "slurm/command_runner.h"
 
 #include <QElapsedTimer>

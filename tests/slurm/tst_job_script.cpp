@@ -36,7 +36,6 @@ void TestJobScript::scriptReadsAsWritten()
     request.finalCommand = QStringLiteral(" --gfn 2 water.xyz --opt > job_1.out --parallel 2");
     request.settings.cpus = QStringLiteral("2");
     SlurmSettings settings;
-    settings.runOnSlurm = true;
     settings.partition = QStringLiteral("short");
     settings.timeLimit = QStringLiteral("2:00:00");
     settings.memory = QStringLiteral("4G");

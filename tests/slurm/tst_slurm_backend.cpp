@@ -28,7 +28,6 @@ SlurmBackend::Timing quickTiming()
 SlurmSettings onCluster()
 {
     SlurmSettings settings;
-    settings.runOnSlurm = true;
     return settings;
 }
 
@@ -144,15 +143,18 @@ void TestSlurmBackend::stopEndsEveryProcess()
     QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
     QVERIFY(QTest::qWaitFor([&] { return xtbRunsIn(request.jobFolder); }, 30000));
 
-    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
-    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
+    QCOMPARE(backend.stop(request.id),
+             Result<JobBackend::StopResult>(JobBackend::StopResult::Requested));
+    QCOMPARE(backend.stop(request.id),
+             Result<JobBackend::StopResult>(JobBackend::StopResult::Requested));
     QVERIFY(record.waitForEnd(request.id, 60000));
     const JobOutcome outcome = record.outcomes[request.id];
     QVERIFY2(outcome.kind == JobOutcome::StoppedByUser, qPrintable(described(outcome)));
     QVERIFY(record.stateNames(request.id).contains("stopping"));
     QVERIFY2(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 5000),
              qPrintable(QString::number(processesIn(request.jobFolder).size())));
-    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::NotRunning);
+    QCOMPARE(backend.stop(request.id),
+             Result<JobBackend::StopResult>(JobBackend::StopResult::NotRunning));
 }
 
 // Slurm looks at time limits about every 30 s: this takes up to about 90 s.
@@ -254,7 +256,8 @@ void TestSlurmBackend::silentControllerMakesTheStateUnknown()
 
     QVERIFY(controller.answer());
     QVERIFY(record.waitForState(request.id, JobState::Running, 30000));
-    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
+    QCOMPARE(backend.stop(request.id),
+             Result<JobBackend::StopResult>(JobBackend::StopResult::Requested));
     QVERIFY(record.waitForEnd(request.id, 60000));
     QCOMPARE(record.outcomes[request.id].kind, JobOutcome::StoppedByUser);
 }

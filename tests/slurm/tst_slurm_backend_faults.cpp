@@ -17,7 +17,6 @@ namespace {
 SlurmSettings onCluster()
 {
     SlurmSettings settings;
-    settings.runOnSlurm = true;
     return settings;
 }
 
@@ -203,7 +202,8 @@ void TestSlurmBackendFaults::recordWithoutSlurmId()
 void TestSlurmBackendFaults::stopOfAnUnknownJob()
 {
     SlurmBackend backend(onCluster());
-    QCOMPARE(backend.stop(JobId::create()), JobBackend::StopResult::NotRunning);
+    QCOMPARE(backend.stop(JobId::create()),
+             Result<JobBackend::StopResult>(JobBackend::StopResult::NotRunning));
 }
 
 // For a few seconds after the end, sacct still shows the job pending or running; a
@@ -243,7 +243,8 @@ void TestSlurmBackendFaults::stopWhileSbatchIsAtWork()
     const JobRequest request = job("early stop");
     backend.start(request);
     QTest::qWait(200);
-    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
+    QCOMPARE(backend.stop(request.id),
+             Result<JobBackend::StopResult>(JobBackend::StopResult::Requested));
     QVERIFY(record.waitForEnd(request.id, 10000));
     QCOMPARE(record.outcomes[request.id].kind, JobOutcome::StoppedByUser);
     QVERIFY(record.started.contains(request.id));
@@ -265,7 +266,8 @@ void TestSlurmBackendFaults::refusedScancelLeavesTheJobGoing()
     const JobRequest request = job("refused stop");
     backend.start(request);
     QVERIFY(record.waitForState(request.id, JobState::Running, 10000));
-    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
+    QCOMPARE(backend.stop(request.id),
+             Result<JobBackend::StopResult>(JobBackend::StopResult::Requested));
     QVERIFY(QTest::qWaitFor([&] { return !record.warnings[request.id].isEmpty(); }, 10000));
     QCOMPARE(record.warnings[request.id],
              QStringList{"The job could not be stopped: scancel: Kill job error on job id 79: "

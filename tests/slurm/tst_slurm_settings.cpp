@@ -20,7 +20,6 @@ QByteArray readAll(const QString &path)
 SlurmSettings everythingSet()
 {
     SlurmSettings s;
-    s.runOnSlurm = true;
     s.partition = QStringLiteral("short,long");
     s.timeLimit = QStringLiteral("1-12:00:00");
     s.cpusPerTask = QStringLiteral("8");
@@ -58,7 +57,6 @@ void TestSlurmSettings::missingFileGivesTheDefaults()
 {
     QTemporaryDir dir;
     QCOMPARE(readSlurmSettings(dir.filePath(QStringLiteral("settings.ini"))), SlurmSettings{});
-    QVERIFY(!SlurmSettings{}.runOnSlurm);
     QVERIFY(!slurmSettingsStored(dir.filePath(QStringLiteral("settings.ini"))));
 }
 
@@ -71,7 +69,6 @@ void TestSlurmSettings::storedSettingsReadBack()
     QCOMPARE(readSlurmSettings(file), settings);
 
     SlurmSettings back = settings;
-    back.runOnSlurm = false;
     back.overSsh = false;
     back.sharedFilesystem = true;
     back.port = 0;
@@ -105,7 +102,7 @@ void TestSlurmSettings::otherKeysStayAsTheyWere()
     QSettings read(file, QSettings::IniFormat);
     QCOMPARE(read.value(QStringLiteral("window/geometry")).toString(), QStringLiteral("1,2,3"));
     QCOMPARE(read.value(QStringLiteral("history/last")).toString(), QStringLiteral("a=b; c"));
-    QCOMPARE(read.allKeys().size(), 3 + 15);
+    QCOMPARE(read.allKeys().size(), 3 + 14);
 }
 
 void TestSlurmSettings::unwritableFileSaysWhy()
@@ -230,31 +227,26 @@ void TestSlurmSettings::problems()
 
 void TestSlurmSettings::whereJobsRun_data()
 {
-    QTest::addColumn<bool>("slurm");
     QTest::addColumn<bool>("ssh");
     QTest::addColumn<QString>("partition");
     QTest::addColumn<QString>("text");
-    QTest::newRow("this computer") << false << true << "short"
-                                   << "Jobs run on this computer";
-    QTest::newRow("login node") << true << false << ""
+    QTest::newRow("login node") << false << ""
                                 << "Jobs run on the Slurm cluster";
-    QTest::newRow("login node, partition") << true << false << "short"
+    QTest::newRow("login node, partition") << false << "short"
                                            << "Jobs run on the Slurm cluster (partition short)";
-    QTest::newRow("over ssh") << true << true << ""
+    QTest::newRow("over ssh") << true << ""
                               << "Jobs run on the Slurm cluster at login.example.org (over SSH)";
     QTest::newRow("over ssh, partition")
-        << true << true << "short"
+        << true << "short"
         << "Jobs run on the Slurm cluster at login.example.org (partition short, over SSH)";
 }
 
 void TestSlurmSettings::whereJobsRun()
 {
-    QFETCH(bool, slurm);
     QFETCH(bool, ssh);
     QFETCH(QString, partition);
     QFETCH(QString, text);
     SlurmSettings s = everythingSet();
-    s.runOnSlurm = slurm;
     s.overSsh = ssh;
     s.partition = partition;
     QCOMPARE(::whereJobsRun(s), text);

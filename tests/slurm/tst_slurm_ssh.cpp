@@ -79,7 +79,6 @@ void TestSlurmSsh::cleanupTestCase()
 SlurmSettings TestSlurmSsh::overSsh() const
 {
     SlurmSettings settings;
-    settings.runOnSlurm = true;
     settings.overSsh = true;
     settings.host = QStringLiteral("127.0.0.1");
     settings.port = port;
@@ -161,7 +160,8 @@ void TestSlurmSsh::stopEndsEveryProcessThere()
             return false;
         },
         30000));
-    QCOMPARE(backend.stop(request.id), JobBackend::StopResult::Requested);
+    QCOMPARE(backend.stop(request.id),
+             Result<JobBackend::StopResult>(JobBackend::StopResult::Requested));
     QVERIFY(record.waitForEnd(request.id, 60000));
     const JobOutcome outcome = record.outcomes[request.id];
     QVERIFY2(outcome.kind == JobOutcome::StoppedByUser, qPrintable(described(outcome)));

@@ -312,9 +312,9 @@ void TestSlurmWindow::silentControllerMakesTheRowUnknown()
     QTRY_COMPARE_WITH_TIMEOUT(withoutJobIds(rowTips->of(id)).last(),
                               QStringLiteral("state unknown, the cluster does not answer"), 30000);
     QCOMPARE(f->ui.listWidget_2->item(0)->text(), QStringLiteral("silent"));
-    const int polls = f->ui.slurmBackend->queuePolls();
+    const int polls = slurmBackendOf(f->ui)->queuePolls();
     QTest::qWait(3000);
-    QVERIFY2(f->ui.slurmBackend->queuePolls() > polls, "polling goes on");
+    QVERIFY2(slurmBackendOf(f->ui)->queuePolls() > polls, "polling goes on");
     QCOMPARE(lines(output->text()).mid(printed),
              QStringList{"Warning: silent: The cluster does not answer, so the job's state is "
                          "unknown: slurm_load_jobs error: Unable to contact slurm controller "
@@ -337,7 +337,7 @@ void TestSlurmWindow::refusedKeyIsOneLine()
         QSKIP("TOVALIN_TEST_SSHD is not set: ./test.sh starts an sshd for the Slurm tests");
     const QString config = workingDir->path() + QStringLiteral("/stranger_config");
     QVERIFY(slurmtest::writeStrangerSshConfig(config, sshd));
-    f->ui.slurmBackend->setSshOptions({QStringLiteral("-F"), config});
+    slurmBackendOf(f->ui)->setSshOptions({QStringLiteral("-F"), config});
     const int port = readFile(sshd + QStringLiteral("/port")).trimmed().toInt();
     const QString remote = workingDir->path() + QStringLiteral("/cluster");
     QVERIFY(prepare(QStringLiteral("mol"), QStringLiteral("water.xyz"),
@@ -397,7 +397,7 @@ void TestSlurmWindow::twentyJobsShareEachPoll()
     QCOMPARE(received20, expectedReceived);
 
     const QStringList polls = squeue.polls();
-    QCOMPARE(polls.size(), f->ui.slurmBackend->queuePolls());
+    QCOMPARE(polls.size(), slurmBackendOf(f->ui)->queuePolls());
     QVERIFY2(polls.size() <= elapsed / 250 + 1,
              qPrintable(QStringLiteral("%1 polls in %2 ms").arg(polls.size()).arg(elapsed)));
     QVERIFY2(squeue.onePollAskedFor(20), qPrintable(polls.join('\n')));

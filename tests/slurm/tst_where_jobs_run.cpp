@@ -6,8 +6,9 @@
 
 #include "config/xtb_folder.h"
 #include "jobs/job_model.h"
-#include "slurm/job_execution_dialog.h"
+#include "jobs/where_jobs_run.h"
 #include "slurm/job_script.h"
+#include "slurm/slurm_settings_page.h"
 #include "slurm_window_support.h"
 
 #include <QCheckBox>
@@ -35,7 +36,6 @@ QString settingsFile()
 SlurmSettings overSshToExample()
 {
     SlurmSettings s;
-    s.runOnSlurm = true;
     s.partition = QStringLiteral("short");
     s.timeLimit = QStringLiteral("2:00:00");
     s.cpusPerTask = QStringLiteral("8");
@@ -173,7 +173,7 @@ void TestWhereJobsRun::dialogSavesAndReadsBack()
     SlurmSettings shown;
     f->dialogs.onModal = [&](QDialog &dialog) {
         clusterFieldsOffAtFirst = !field<QGroupBox>(dialog, "clusterBox")->isEnabled();
-        shown = qobject_cast<JobExecutionDialog *>(&dialog)->settings();
+        shown = dialog.findChild<SlurmSettingsPage *>()->settings();
     };
     entry(*f, "actionWhereJobsRun")->trigger();
     QCOMPARE(shown, wanted);
@@ -272,7 +272,7 @@ void TestWhereJobsRun::problemKeepsTheDialogOpen()
     QCOMPARE(seen.problem, problem);
     QCOMPARE(seen.keptText, bad);
     const SlurmSettings stored = readSlurmSettings(settingsFile());
-    QVERIFY(stored.runOnSlurm);
+    QCOMPARE(chosenBackend(settingsFile()), QStringLiteral("slurm"));
     QCOMPARE(stored.overSsh, overSsh);
     QVERIFY(!slurmSettingsProblem(stored));
 }
@@ -311,7 +311,7 @@ void TestWhereJobsRun::menuChoiceDecidesWhereRunJobSends()
     QTest::mouseClick(f->ui.pushButton_2, Qt::LeftButton);
     QVERIFY(setUpCluster(*f));
     entry(*f, "actionRunJobsHere")->trigger();
-    QVERIFY(!readSlurmSettings(settingsFile()).runOnSlurm);
+    QCOMPARE(chosenBackend(settingsFile()), QStringLiteral("local"));
 
     QTest::mouseClick(f->ui.pushButton_3, Qt::LeftButton);
     WAIT_UNTIL_NO_JOB_IS_LISTED();
@@ -320,7 +320,7 @@ void TestWhereJobsRun::menuChoiceDecidesWhereRunJobSends()
     QCOMPARE(f->ui.jobModel->find(f->ui.jobModel->ids().last())->backend, QStringLiteral("local"));
 
     entry(*f, "actionRunJobsOnSlurm")->trigger();
-    QVERIFY(readSlurmSettings(settingsFile()).runOnSlurm);
+    QCOMPARE(chosenBackend(settingsFile()), QStringLiteral("slurm"));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", workingDir->path().toLocal8Bit()); // no Slurm commands there
     const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });

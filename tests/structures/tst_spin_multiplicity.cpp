@@ -19,12 +19,14 @@ QByteArray waterGridWithTrailingHydrogen(int waters)
         const double x = 3.1 * (i / (side * side));
         const double y = 3.1 * (i / side % side);
         const double z = 3.1 * (i % side);
-        text += "O " + QByteArray::number(x, 'f', 4) + ' ' + QByteArray::number(y, 'f', 4) + ' '
-                + QByteArray::number(z + 0.1173, 'f', 4) + '\n';
-        text += "H " + QByteArray::number(x, 'f', 4) + ' ' + QByteArray::number(y + 0.7572, 'f', 4)
-                + ' ' + QByteArray::number(z - 0.4692, 'f', 4) + '\n';
-        text += "H " + QByteArray::number(x, 'f', 4) + ' ' + QByteArray::number(y - 0.7572, 'f', 4)
-                + ' ' + QByteArray::number(z - 0.4692, 'f', 4) + '\n';
+        text += "O " + QByteArray::number(x, 'f', 4) + ' ' + QByteArray::number(y, 'f', 4) + ' ' +
+                QByteArray::number(z + 0.1173, 'f', 4) + '\n';
+        text += "H " + QByteArray::number(x, 'f', 4) + ' ' +
+                QByteArray::number(y + 0.7572, 'f', 4) + ' ' +
+                QByteArray::number(z - 0.4692, 'f', 4) + '\n';
+        text += "H " + QByteArray::number(x, 'f', 4) + ' ' +
+                QByteArray::number(y - 0.7572, 'f', 4) + ' ' +
+                QByteArray::number(z - 0.4692, 'f', 4) + '\n';
     }
     text += "H 500.0 500.0 500.0\n";
     return text;
@@ -35,7 +37,7 @@ QByteArray waterGridWithTrailingHydrogen(int waters)
 class TestSpinMultiplicity : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void readsFile_data();
     void readsFile();
 };
@@ -43,8 +45,8 @@ private slots:
 void TestSpinMultiplicity::readsFile_data()
 {
     QTest::addColumn<Source>("source");
-    QTest::addColumn<QString>("name");        // data file, or name of the written file
-    QTest::addColumn<QByteArray>("content");  // what is written
+    QTest::addColumn<QString>("name");       // data file, or name of the written file
+    QTest::addColumn<QByteArray>("content"); // what is written
     QTest::addColumn<int>("multiplicity");
 
     static const char binaryAtoms[] =
@@ -71,8 +73,8 @@ void TestSpinMultiplicity::readsFile_data()
     QTest::newRow("empty file") << Source::Written << "empty.xyz" << QByteArray() << 1;
     QTest::newRow("binary garbage") << Source::DataFile << "garbage.bin" << QByteArray() << 1;
     QTest::newRow("atom lines of binary bytes")
-        << Source::Written << "binary_atoms.xyz"
-        << QByteArray(binaryAtoms, sizeof binaryAtoms - 1) << 1;
+        << Source::Written << "binary_atoms.xyz" << QByteArray(binaryAtoms, sizeof binaryAtoms - 1)
+        << 1;
     QTest::newRow("folder") << Source::Folder << "a_folder.xyz" << QByteArray() << 1;
     QTest::newRow("nonexistent path") << Source::Missing << "missing.xyz" << QByteArray() << 1;
     QTest::newRow("atom count above the lines present keeps the radical read so far")
@@ -84,8 +86,8 @@ void TestSpinMultiplicity::readsFile_data()
         << Source::Written << "cut_water.xyz"
         << QByteArray("3\nwater\nO 0 0 0.1173\nH 0 0.7572 -0.4692\n") << 2;
     QTest::newRow("atom count beyond 32 bits")
-        << Source::Written << "huge_count.xyz"
-        << QByteArray("99999999999999999999\nx\nH 0 0 0\n") << 2;
+        << Source::Written << "huge_count.xyz" << QByteArray("99999999999999999999\nx\nH 0 0 0\n")
+        << 2;
     QTest::newRow("negative atom count")
         << Source::Written << "negative_count.xyz" << QByteArray("-3\nx\nH 0 0 0\n") << 2;
     QTest::newRow("atom line with three items")
@@ -123,7 +125,7 @@ void TestSpinMultiplicity::readsFile()
         break;
     }
 
-    QCOMPARE(spinMultiplicity(path), multiplicity);
+    QCOMPARE(valueOr(spinMultiplicity(path), emptyMoleculeMultiplicity), multiplicity);
 }
 
 QTEST_APPLESS_MAIN(TestSpinMultiplicity)

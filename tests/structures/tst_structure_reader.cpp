@@ -2,8 +2,8 @@
 // scripts) for every way a reader can end, and the real reader on a structure Open
 // Babel takes minutes over.
 
+#include "common/pidfd.h"
 #include "jobs/stand_ins.h"
-#include "jobs/pidfd.h"
 #include "structures/structure_reader.h"
 
 #include <QtTest>
@@ -75,9 +75,9 @@ void TestStructureReader::init()
 
 void TestStructureReader::endings_data()
 {
-    QTest::addColumn<QByteArray>("script");  // empty: no reader program at all
+    QTest::addColumn<QByteArray>("script"); // empty: no reader program at all
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("expected");   // what describe() says of the outcome
+    QTest::addColumn<QString>("expected"); // what describe() says of the outcome
 
     QTest::newRow("number") << QByteArray("echo 3\n") << 0755 << "multiplicity 3";
     QTest::newRow("number after Open Babel's warnings on standard error")
@@ -86,8 +86,7 @@ void TestStructureReader::endings_data()
     QTest::newRow("child left holding the output")
         << QByteArray("sleep 20 2>/dev/null &\necho 2\n") << 0755 << "multiplicity 2";
     QTest::newRow("past the limit")
-        << QByteArray("exec sleep 30\n") << 0755
-        << "error: Open Babel did not finish within 0.3 s";
+        << QByteArray("exec sleep 30\n") << 0755 << "error: Open Babel did not finish within 0.3 s";
     QTest::newRow("killed by a signal")
         << QByteArray("kill -SEGV $$\n") << 0755
         << "error: the structure reader ended with signal 11 (Segmentation fault)";
@@ -121,8 +120,8 @@ void TestStructureReader::endings()
     QElapsedTimer clock;
     clock.start();
     const Outcome outcome = readMultiplicity(reader, water, 300ms);
-    QCOMPARE(describe(outcome), expected.contains(QLatin1String("%1")) ? expected.arg(reader)
-                                                                       : expected);
+    QCOMPARE(describe(outcome),
+             expected.contains(QLatin1String("%1")) ? expected.arg(reader) : expected);
     // Only the reader is waited for, never what it leaves running.
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 }
@@ -145,12 +144,11 @@ void TestStructureReader::pathIsOneArgumentAsItIs()
 {
     const QString reader = folder->at(QStringLiteral("reader"));
     QVERIFY(writeReader(*folder, "printf '%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/args\"\n"
-                                "echo 1\n"));
+                                 "echo 1\n"));
     const QString path = folder->at(QStringLiteral("$(touch pwned) `touch pwned` 'q' \"d\";.xyz"));
 
     QCOMPARE(describe(readMultiplicity(reader, path, 5s)), QStringLiteral("multiplicity 1"));
-    QCOMPARE(folder->read(QStringLiteral("args")),
-             "1\n" + QFile::encodeName(path) + '\n');
+    QCOMPARE(folder->read(QStringLiteral("args")), "1\n" + QFile::encodeName(path) + '\n');
     QVERIFY(!QFileInfo::exists(folder->at(QStringLiteral("pwned"))));
     QVERIFY(!QFileInfo::exists(QStringLiteral("pwned")));
 }

@@ -69,7 +69,7 @@ class ScriptedDialogs final : public Dialogs
 };
 
 #include "app/ui_mainwindow.h"
-#include "jobs/jobs_menu.h"
+#include "job_controls/jobs_menu.h"
 
 // Whether the resource indicators of a fixture's window go on refreshing.
 enum class Indicators {

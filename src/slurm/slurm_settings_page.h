@@ -1,45 +1,35 @@
-// "Where jobs run": on this computer, or as Slurm jobs, with what each job asks the
-// cluster for and how the cluster is reached. Save checks the settings and writes them
-// into settings.ini; a problem is shown in one line and keeps the dialog open, so
-// nothing typed is lost.
+// The Slurm cluster's page in "Where jobs run…": what each job asks the cluster for and
+// how the cluster is reached.
 #pragma once
 
+#include "job_controls/backend_settings_page.h"
 #include "slurm_settings.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QSpinBox;
 
-class JobExecutionDialog : public QDialog
+class SlurmSettingsPage : public BackendSettingsPage
 {
     Q_OBJECT
   public:
     // defaultCpus: what a job asks for when "CPUs per task" is left empty.
-    JobExecutionDialog(const SlurmSettings &settings, int defaultCpus, const QString &settingsFile,
-                       QWidget *parent = nullptr);
+    SlurmSettingsPage(const SlurmSettings &settings, int defaultCpus, QWidget *parent = nullptr);
 
     // The settings as the fields show them.
     SlurmSettings settings() const;
 
-    // Saves and closes, or shows why it cannot and stays open.
-    void accept() override;
+    std::optional<QString> problem() const override;
+    std::optional<QString> store(const QString &settingsFile) const override;
 
   private:
-    void buildClusterFields(int defaultCpus);
     void buildSshFields();
     void fill(const SlurmSettings &settings);
     void enableWhatCounts();
-    void showProblem(const QString &line);
 
-    QString settingsFile;
-    QRadioButton *onThisComputer;
-    QRadioButton *onSlurmCluster;
     QGroupBox *clusterBox;
     QLineEdit *partition;
     QLineEdit *timeLimit;
@@ -57,5 +47,4 @@ class JobExecutionDialog : public QDialog
     QSpinBox *port;
     QLineEdit *remoteFolder;
     QCheckBox *sharedFilesystem;
-    QLabel *problem;
 };

@@ -4,8 +4,8 @@
 // run stopped from outside. Pure functions over values.
 #pragma once
 
-#include "jobs/job_state.h"
-#include "report_values.h"
+#include "job_state.h"
+#include "results/report_values.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 // The "Jobs" menu beside the window's own menus, and the job windows it opens. It is
 // added to a window that setupUi has built, and leaves everything setupUi made as it
-// is: the menu comes after "Help". It also keeps the job history: every job of the
-// run is recorded, and the jobs an earlier run left running are followed again.
 // is: the menu comes after "Help", and a double click on a "Running jobs" row opens
-// the job's progress window while a single click does what it always did.
+// the job's progress window while a single click does what it always did. It also
+// keeps the job history: every job of the run is recorded, and the jobs an earlier run
+// left running are followed again on the backend that ran them.
 #pragma once
 
 #include "history/job_history_window.h"
-#include "job_id.h"
+#include "jobs/job_id.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,12 +4,11 @@
 #pragma once
 
 #include "process_handle.h"
+#include "result.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-#include <variant>
 
 struct SpawnSettings
 {
@@ -22,6 +21,5 @@ struct SpawnSettings
 
 // Starts the program (a path) with the arguments, the first of which is its name.
 // The new process, or why it could not be started.
-std::variant<ProcessHandle, QString> spawnProcess(const QByteArray &program,
-                                                  const QList<QByteArray> &arguments,
-                                                  const SpawnSettings &settings = {});
+Result<ProcessHandle> spawnProcess(const QByteArray &program, const QList<QByteArray> &arguments,
+                                   const SpawnSettings &settings = {});

@@ -2,9 +2,9 @@
 
 #include "app/ui_mainwindow.h"
 #include "common/line_printer.h"
-#include "job_model.h"
-#include "job_paths.h"
-#include "report_watch.h"
+#include "jobs/job_model.h"
+#include "jobs/job_paths.h"
+#include "jobs/report_watch.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>

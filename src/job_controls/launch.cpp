@@ -7,10 +7,11 @@
 #include "common/line_printer.h"
 #include "common/paths.h"
 #include "config/xtb_folder.h"
-#include "job_folder.h"
-#include "job_model.h"
-#include "job_paths.h"
-#include "local_backend.h"
+#include "jobs/job_backends.h"
+#include "jobs/job_folder.h"
+#include "jobs/job_model.h"
+#include "jobs/job_paths.h"
+#include "jobs/local_backend.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +51,7 @@ void Ui_MainWindow::run_xtb_calculation()
     request.controlInput = textEdit_5->toPlainText();
     request.xtbFolder = readXtbFolder(settingsPath);
     request.settings = readSettings();
-    if (const auto error = prepareJobFolder(request)) {
+    if (const auto error = prepareJobFolder(request, printLine)) {
         printLine(*error);
         return;
     }
@@ -64,23 +65,10 @@ void Ui_MainWindow::run_xtb_calculation()
     }
 
     printLine(request.launchCommand());
-    JobBackend *backend = backendForNewJobs();
+    JobBackend *backend = backends->forNewJobs(settingsFileName);
     jobModel->add(request, backend);
     backend->start(request);
-    if (backend == localBackend)
-        monitor_thread = localBackend->latestWatcher();
-}
-
-// A job that has started gets its row, which keeps the job's id: a click follows this
-// job's own report and "STOP JOB" stops this job, whatever else runs under its name.
-void Ui_MainWindow::listStartedJob(const JobId &id, const JobProcess &process)
-{
-    const JobRecord *job = jobModel->find(id);
-    if (!job)
-        return;
-    if (process.pid > 0)
-        process_ids[job->request.jobName] = pid_t(process.pid);
-    auto *row = new QListWidgetItem(job->request.jobName);
-    row->setData(jobIdRole, QVariant::fromValue(id));
-    listWidget_2->addItem(row);
+    // The watcher of a job on this computer is the window's latest.
+    if (const auto *local = qobject_cast<LocalBackend *>(backend))
+        monitor_thread = local->latestWatcher();
 }

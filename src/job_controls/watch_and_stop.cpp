@@ -3,11 +3,10 @@
 
 #include "app/ui_mainwindow.h"
 #include "common/line_printer.h"
-#include "job_model.h"
-#include "job_monitor.h"
-#include "local_backend.h"
-#include "report_watch.h"
-#include "slurm/slurm_backend.h"
+#include "jobs/job_backends.h"
+#include "jobs/job_model.h"
+#include "jobs/job_monitor.h"
+#include "jobs/report_watch.h"
 
 void Ui_MainWindow::remove_job_from_list(const QString &jobName)
 {
@@ -29,16 +28,18 @@ void Ui_MainWindow::stop_job()
     JobBackend *backend = jobModel->backendOf(id);
     if (!backend)
         return;
-    if (backend->stop(id) == JobBackend::StopResult::Stopped)
+    const Result<JobBackend::StopResult> stopped = backend->stop(id);
+    if (const QString *problem = errorOf(stopped))
+        printLine(*problem);
+    else if (std::get<JobBackend::StopResult>(stopped) == JobBackend::StopResult::Stopped)
         remove_job_from_list(current->text());
 }
 
 Ui_MainWindow::~Ui_MainWindow()
 {
     delete followedReport;
-    // Jobs on the cluster go on; commands still under way are ended.
-    delete slurmBackend;
-    // Waits for every job's shell; its watchers report through job_monitor.
-    delete localBackend;
+    // Jobs elsewhere go on, commands still under way are ended; then the wait for every
+    // local job's shell, whose watchers report through job_monitor.
+    delete backends;
     delete job_monitor;
 }

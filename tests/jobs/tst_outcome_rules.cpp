@@ -2,10 +2,10 @@
 // the refined outcome and the one line said when a job ends; and a job folder read
 // after the fact.
 
+#include "jobs/outcome_rules.h"
 #include "results/job_folder_results.h"
-#include "results/outcome_rules.h"
 #include "results/report_reader.h"
-#include "xtb_runs.h"
+#include "results/xtb_runs.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -281,8 +281,9 @@ void TestOutcomeRules::jobFolders()
     QVERIFY(results.reportFound);
     QCOMPARE(results.problems, QStringList());
     QVERIFY(results.report == readReport(run));
-    QCOMPARE(outcomeName(results.outcome.kind), outcome);
-    QCOMPARE(results.outcome.exitStatus, -1);
+    const JobOutcome fromFiles = refineOutcome(JobOutcome(), results.report);
+    QCOMPARE(outcomeName(fromFiles.kind), outcome);
+    QCOMPARE(fromFiles.exitStatus, -1);
     QStringList read;
     if (results.optimizationPath)
         read << QStringLiteral("path %1 frames").arg(results.optimizationPath->frames.size());
@@ -299,9 +300,7 @@ void TestOutcomeRules::jobFolders()
 
     // With the exit status the job's process gave.
     const JobOutcome withExit =
-        readJobFolder(xtbruns::folder(run), QStringLiteral("job"),
-                      JobOutcome::fromWaitStatus(xtbruns::exitStatus(run) << 8))
-            .outcome;
+        refineOutcome(JobOutcome::fromWaitStatus(xtbruns::exitStatus(run) << 8), results.report);
     QCOMPARE(withExit.exitStatus, xtbruns::exitStatus(run));
 }
 
@@ -322,7 +321,8 @@ void TestOutcomeRules::jobFolderWithACutTrajectoryKeepsItsFrames()
 
     const JobFolderResults results = readJobFolder(folder.path(), QStringLiteral("my job"));
     QVERIFY(results.reportFound);
-    QCOMPARE(outcomeName(results.outcome.kind), QStringLiteral("crashed"));
+    QCOMPARE(outcomeName(refineOutcome(JobOutcome(), results.report).kind),
+             QStringLiteral("crashed"));
     QVERIFY(results.dynamics);
     QCOMPARE(results.dynamics->frames.size(), 33);
     QCOMPARE(results.problems,
@@ -334,7 +334,7 @@ void TestOutcomeRules::jobFolderWithACutTrajectoryKeepsItsFrames()
     const JobFolderResults none =
         readJobFolder(folder.filePath(QStringLiteral("gone")), QStringLiteral("my job"));
     QVERIFY(!none.reportFound);
-    QCOMPARE(outcomeName(none.outcome.kind), QStringLiteral("unknown"));
+    QCOMPARE(outcomeName(refineOutcome(JobOutcome(), none.report).kind), QStringLiteral("unknown"));
     QCOMPARE(none.problems, QStringList());
 }
 

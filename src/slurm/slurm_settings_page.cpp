@@ -1,14 +1,11 @@
-#include "job_execution_dialog.h"
+#include "slurm_settings_page.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -32,46 +29,11 @@ QRadioButton *choice(const char *name, const QString &text)
 
 } // namespace
 
-JobExecutionDialog::JobExecutionDialog(const SlurmSettings &settings, int defaultCpus,
-                                       const QString &settingsFile, QWidget *parent)
-    : QDialog(parent), settingsFile(settingsFile)
+SlurmSettingsPage::SlurmSettingsPage(const SlurmSettings &settings, int defaultCpus,
+                                     QWidget *parent)
+    : BackendSettingsPage(parent)
 {
-    setObjectName(QStringLiteral("jobExecutionDialog"));
-    setWindowTitle(QStringLiteral("Where jobs run"));
-    setModal(true);
-
-    onThisComputer = choice("onThisComputer", QStringLiteral("On this computer"));
-    onSlurmCluster = choice("onSlurmCluster", QStringLiteral("On a Slurm cluster"));
-    buildClusterFields(defaultCpus);
-
-    problem = new QLabel;
-    problem->setObjectName(QStringLiteral("problem"));
-    problem->setStyleSheet(QStringLiteral("color: #b00020"));
-    problem->setTextFormat(Qt::PlainText);
-    problem->hide();
-
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(onThisComputer);
-    layout->addWidget(onSlurmCluster);
-    layout->addWidget(clusterBox);
-    layout->addWidget(problem);
-    layout->addWidget(buttons);
-
-    fill(settings);
-    for (QAbstractButton *button :
-         {static_cast<QAbstractButton *>(onSlurmCluster), static_cast<QAbstractButton *>(overSsh),
-          static_cast<QAbstractButton *>(sharedFilesystem)})
-        connect(button, &QAbstractButton::toggled, this, &JobExecutionDialog::enableWhatCounts);
-    enableWhatCounts();
-}
-
-void JobExecutionDialog::buildClusterFields(int defaultCpus)
-{
+    setObjectName(QStringLiteral("slurmSettingsPage"));
     partition = lineField("partition", QStringLiteral("the cluster's default partition"));
     timeLimit =
         lineField("timeLimit", QStringLiteral("the partition's limit; e.g. 30, 2:00:00, 1-12"));
@@ -109,9 +71,19 @@ void JobExecutionDialog::buildClusterFields(int defaultCpus)
     form->addRow(QStringLiteral("xtb folder on the cluster:"), xtbFolder);
     form->addRow(QStringLiteral("Reached by:"), reachedBy);
     form->addRow(sshBox);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(clusterBox);
+
+    fill(settings);
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(overSsh),
+                                    static_cast<QAbstractButton *>(sharedFilesystem)})
+        connect(button, &QAbstractButton::toggled, this, &SlurmSettingsPage::enableWhatCounts);
+    enableWhatCounts();
 }
 
-void JobExecutionDialog::buildSshFields()
+void SlurmSettingsPage::buildSshFields()
 {
     host = lineField("host", QStringLiteral("login.cluster.example.org"));
     user = lineField("user", QStringLiteral("ssh's choice"));
@@ -137,9 +109,8 @@ void JobExecutionDialog::buildSshFields()
     form->addRow(sharedFilesystem);
 }
 
-void JobExecutionDialog::fill(const SlurmSettings &s)
+void SlurmSettingsPage::fill(const SlurmSettings &s)
 {
-    (s.runOnSlurm ? onSlurmCluster : onThisComputer)->setChecked(true);
     partition->setText(s.partition);
     timeLimit->setText(s.timeLimit);
     cpusPerTask->setText(s.cpusPerTask);
@@ -156,19 +127,17 @@ void JobExecutionDialog::fill(const SlurmSettings &s)
     sharedFilesystem->setChecked(s.sharedFilesystem);
 }
 
-// The cluster's fields count for jobs on the cluster, the SSH fields when it is
-// reached over SSH, the remote folder unless the filesystem is shared.
-void JobExecutionDialog::enableWhatCounts()
+// The SSH fields count when the cluster is reached over SSH, the remote folder unless
+// the filesystem is shared.
+void SlurmSettingsPage::enableWhatCounts()
 {
-    clusterBox->setEnabled(onSlurmCluster->isChecked());
     sshBox->setEnabled(overSsh->isChecked());
     remoteFolder->setEnabled(!sharedFilesystem->isChecked());
 }
 
-SlurmSettings JobExecutionDialog::settings() const
+SlurmSettings SlurmSettingsPage::settings() const
 {
     SlurmSettings s;
-    s.runOnSlurm = onSlurmCluster->isChecked();
     s.partition = partition->text().trimmed();
     s.timeLimit = timeLimit->text().trimmed();
     s.cpusPerTask = cpusPerTask->text().trimmed();
@@ -186,18 +155,12 @@ SlurmSettings JobExecutionDialog::settings() const
     return s;
 }
 
-void JobExecutionDialog::accept()
+std::optional<QString> SlurmSettingsPage::problem() const
 {
-    const SlurmSettings chosen = settings();
-    if (const auto line = slurmSettingsProblem(chosen))
-        return showProblem(*line);
-    if (const auto error = storeSlurmSettings(settingsFile, chosen))
-        return showProblem(QStringLiteral("Could not write %1: %2").arg(settingsFile, *error));
-    QDialog::accept();
+    return slurmSettingsProblem(settings());
 }
 
-void JobExecutionDialog::showProblem(const QString &line)
+std::optional<QString> SlurmSettingsPage::store(const QString &settingsFile) const
 {
-    problem->setText(line);
-    problem->show();
+    return storeSlurmSettings(settingsFile, settings());
 }

@@ -42,9 +42,8 @@ std::vector<char *> pointersTo(std::vector<QByteArray> &texts)
 
 } // namespace
 
-std::variant<ProcessHandle, QString> spawnProcess(const QByteArray &program,
-                                                  const QList<QByteArray> &arguments,
-                                                  const SpawnSettings &settings)
+Result<ProcessHandle> spawnProcess(const QByteArray &program, const QList<QByteArray> &arguments,
+                                   const SpawnSettings &settings)
 {
     const QByteArray folder = QFile::encodeName(settings.workingDirectory);
     posix_spawn_file_actions_t actions;

@@ -8,11 +8,10 @@
 #include "history/job_store.h"
 #include "history/reattach.h"
 #include "history/settings_back.h"
-#include "job_model.h"
-#include "local_backend.h"
+#include "jobs/job_backends.h"
+#include "jobs/job_model.h"
 #include "progress/progress_windows.h"
-#include "slurm/slurm_backend.h"
-#include "slurm/where_jobs_run_menu.h"
+#include "where_jobs_run_menu.h"
 
 #include <QMenuBar>
 
@@ -41,9 +40,7 @@ JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui, const QString &histor
     jobHistory->follow(ui->jobModel);
     connect(jobHistory, &JobHistory::unfinishedFound, this,
             [ui](const QVector<JobRecord> &unfinished) {
-                reattachJobs(unfinished, ui->jobModel,
-                             {{ui->localBackend->name(), ui->localBackend},
-                              {ui->slurmBackend->name(), ui->slurmBackend}});
+                reattachJobs(unfinished, ui->jobModel, ui->backends->byName());
             });
     connect(jobHistory, &JobHistory::changed, this, [this] {
         if (historyView)
