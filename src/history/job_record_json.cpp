@@ -10,7 +10,13 @@
 
 namespace {
 
-constexpr int formatVersion = 1;
+// 2 holds the settings by their values: a program that knows only 1 refuses such a
+// record rather than take each value for a text the window cannot show.
+constexpr int formatVersion = 2;
+
+// Marks settings stored by value; settings without it hold the window's texts.
+const QLatin1String settingsFormKey("settingsForm");
+const QLatin1String settingsByValues("values");
 
 QJsonValue optionalNumber(const std::optional<double> &value)
 {
@@ -48,18 +54,23 @@ QDateTime timeFrom(const QJsonValue &value)
 
 QJsonObject settingsToJson(const SettingsSnapshot &settings)
 {
-    QJsonObject json;
+    QJsonObject json{{settingsFormKey, settingsByValues}};
     for (const SettingField &field : settingFields())
-        json.insert(QLatin1String(field.key), field.shownText(settings));
+        json.insert(QLatin1String(field.key), field.valueKey(settings));
     return json;
 }
 
 SettingsSnapshot settingsFromJson(const QJsonObject &json)
 {
+    const bool byValues = json.value(settingsFormKey).toString() == settingsByValues;
     SettingsSnapshot settings;
     for (const SettingField &field : settingFields()) {
         const QJsonValue value = json.value(QLatin1String(field.key));
-        if (value.isString())
+        if (!value.isString())
+            continue;
+        if (byValues)
+            field.setFromValueKey(settings, value.toString());
+        else
             field.setFromShownText(settings, value.toString());
     }
     return settings;

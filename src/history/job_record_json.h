@@ -1,7 +1,8 @@
 // A job's record as JSON: what the job folder's tovalin-job.json holds (so that a
 // folder copied elsewhere still says what it is) and how the history keeps the
-// settings snapshot. Settings are stored as the window shows them, by the keys of
-// settings/setting_fields.h, so that a record reads back into the window.
+// settings snapshot. Settings are stored by the keys of settings/setting_fields.h, each
+// as its value ("gfn2", "alpb", ...), and marked so. Records of earlier versions held
+// the texts the window showed instead; they read back as they always did.
 #pragma once
 
 #include "jobs/job_model.h"
@@ -15,7 +16,7 @@
 inline const QString jobRecordFileName = QStringLiteral("tovalin-job.json");
 
 QJsonObject settingsToJson(const SettingsSnapshot &settings);
-// Keys that are missing or hold no value the window could show keep the default.
+// Reads either form. Keys that are missing or name no value keep the default.
 SettingsSnapshot settingsFromJson(const QJsonObject &json);
 
 QJsonObject jobRecordToJson(const JobRecord &record);

@@ -16,47 +16,6 @@
 
 namespace {
 
-// The schema, one step per version: each takes the version before it to its own.
-const char *const migrations[] = {
-    // 1: identity, command, where the job is and how to find its process.
-    "CREATE TABLE jobs ("
-    " id TEXT PRIMARY KEY,"
-    " name TEXT NOT NULL,"
-    " backend TEXT NOT NULL,"
-    " job_folder TEXT NOT NULL,"
-    " structure_path TEXT NOT NULL,"
-    " final_command TEXT NOT NULL,"
-    " control_input TEXT NOT NULL,"
-    " xtb_folder TEXT NOT NULL,"
-    " settings TEXT NOT NULL,"
-    " task TEXT NOT NULL,"
-    " method TEXT NOT NULL,"
-    " state TEXT NOT NULL,"
-    " outcome TEXT,"
-    " outcome_detail TEXT,"
-    " exit_status INTEGER,"
-    " signal INTEGER,"
-    " created INTEGER NOT NULL,"
-    " started INTEGER,"
-    " ended INTEGER,"
-    " pid INTEGER,"
-    " pid_start_time INTEGER,"
-    " scheduler_job_id TEXT);"
-    "CREATE INDEX jobs_state ON jobs(state);",
-    // 2: what each job gave, where a job submitted over SSH lives, and the order the
-    // history is shown in.
-    "ALTER TABLE jobs ADD COLUMN summary TEXT;"
-    "ALTER TABLE jobs ADD COLUMN process_location TEXT;"
-    "ALTER TABLE jobs ADD COLUMN energy REAL;"
-    "ALTER TABLE jobs ADD COLUMN gap REAL;"
-    "ALTER TABLE jobs ADD COLUMN cycles INTEGER;"
-    "ALTER TABLE jobs ADD COLUMN converged INTEGER;"
-    "ALTER TABLE jobs ADD COLUMN imaginary_count INTEGER;"
-    "ALTER TABLE jobs ADD COLUMN free_energy REAL;"
-    "CREATE INDEX jobs_created ON jobs(created);",
-};
-static_assert(std::size(migrations) == JobStore::currentVersion);
-
 QAtomicInt connections;
 
 QString nextConnectionName()
@@ -101,6 +60,42 @@ QString errorOf(const QSqlQuery &query)
     return query.lastError().text();
 }
 
+QString settingsText(const SettingsSnapshot &settings)
+{
+    return QString::fromUtf8(
+        QJsonDocument(settingsToJson(settings)).toJson(QJsonDocument::Compact));
+}
+
+// Rewrites every row's settings in today's form: rows written before version 3 hold
+// the texts the window showed, which settingsFromJson still reads.
+std::optional<QString> storeSettingsByValues(QSqlDatabase &database)
+{
+    // All read before any is written: a statement still reading a table that changes
+    // under it may or may not see the change.
+    QVector<QPair<QVariant, QString>> rewritten;
+    QSqlQuery rows(database);
+    rows.setForwardOnly(true);
+    if (!rows.exec(QStringLiteral("SELECT id, settings FROM jobs")))
+        return errorOf(rows);
+    while (rows.next()) {
+        const QJsonObject stored = QJsonDocument::fromJson(rows.value(1).toByteArray()).object();
+        rewritten.append({rows.value(0), settingsText(settingsFromJson(stored))});
+    }
+    if (rows.lastError().isValid())
+        return errorOf(rows);
+    rows.finish();
+    QSqlQuery update(database);
+    if (!update.prepare(QStringLiteral("UPDATE jobs SET settings = ? WHERE id = ?")))
+        return errorOf(update);
+    for (const auto &[id, settings] : rewritten) {
+        update.addBindValue(settings);
+        update.addBindValue(id);
+        if (!update.exec())
+            return errorOf(update);
+    }
+    return std::nullopt;
+}
+
 // Runs each statement of the text, separated by ";".
 std::optional<QString> runScript(QSqlDatabase &database, const char *script)
 {
@@ -113,6 +108,59 @@ std::optional<QString> runScript(QSqlDatabase &database, const char *script)
     }
     return std::nullopt;
 }
+
+// One step of the schema: the statements that take the version before it to its own,
+// and what then rewrites the rows, where they change.
+struct Migration
+{
+    const char *script;
+    std::optional<QString> (*rewriteRows)(QSqlDatabase &);
+};
+
+// The schema, one step per version.
+const Migration migrations[] = {
+    // 1: identity, command, where the job is and how to find its process.
+    {"CREATE TABLE jobs ("
+     " id TEXT PRIMARY KEY,"
+     " name TEXT NOT NULL,"
+     " backend TEXT NOT NULL,"
+     " job_folder TEXT NOT NULL,"
+     " structure_path TEXT NOT NULL,"
+     " final_command TEXT NOT NULL,"
+     " control_input TEXT NOT NULL,"
+     " xtb_folder TEXT NOT NULL,"
+     " settings TEXT NOT NULL,"
+     " task TEXT NOT NULL,"
+     " method TEXT NOT NULL,"
+     " state TEXT NOT NULL,"
+     " outcome TEXT,"
+     " outcome_detail TEXT,"
+     " exit_status INTEGER,"
+     " signal INTEGER,"
+     " created INTEGER NOT NULL,"
+     " started INTEGER,"
+     " ended INTEGER,"
+     " pid INTEGER,"
+     " pid_start_time INTEGER,"
+     " scheduler_job_id TEXT);"
+     "CREATE INDEX jobs_state ON jobs(state);",
+     nullptr},
+    // 2: what each job gave, where a job submitted over SSH lives, and the order the
+    // history is shown in.
+    {"ALTER TABLE jobs ADD COLUMN summary TEXT;"
+     "ALTER TABLE jobs ADD COLUMN process_location TEXT;"
+     "ALTER TABLE jobs ADD COLUMN energy REAL;"
+     "ALTER TABLE jobs ADD COLUMN gap REAL;"
+     "ALTER TABLE jobs ADD COLUMN cycles INTEGER;"
+     "ALTER TABLE jobs ADD COLUMN converged INTEGER;"
+     "ALTER TABLE jobs ADD COLUMN imaginary_count INTEGER;"
+     "ALTER TABLE jobs ADD COLUMN free_energy REAL;"
+     "CREATE INDEX jobs_created ON jobs(created);",
+     nullptr},
+    // 3: settings by their values instead of the window's texts.
+    {"", storeSettingsByValues},
+};
+static_assert(std::size(migrations) == JobStore::currentVersion);
 
 // Moves a file that is no database aside, under a name that says when.
 std::optional<QString> moveAside(const QString &path, QString *movedTo)
@@ -298,7 +346,10 @@ std::optional<QString> JobStore::migrate(int to)
             return QStringLiteral("its version cannot be read");
         if (!database.transaction())
             return database.lastError().text();
-        std::optional<QString> error = runScript(database, migrations[version]);
+        const Migration &step = migrations[version];
+        std::optional<QString> error = runScript(database, step.script);
+        if (!error && step.rewriteRows)
+            error = step.rewriteRows(database);
         QSqlQuery stamp(database);
         if (!error && !stamp.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)))
             error = errorOf(stamp);
@@ -347,7 +398,6 @@ std::optional<QString> JobStore::save(const JobRecord &record)
         saving = std::move(prepared);
     }
     QSqlQuery &query = *saving;
-    const QJsonObject settings = settingsToJson(request.settings);
     query.bindValue(QStringLiteral(":id"), request.id.toText());
     query.bindValue(QStringLiteral(":name"), notNull(request.jobName));
     query.bindValue(QStringLiteral(":backend"), notNull(record.backend));
@@ -356,12 +406,12 @@ std::optional<QString> JobStore::save(const JobRecord &record)
     query.bindValue(QStringLiteral(":final_command"), notNull(request.finalCommand));
     query.bindValue(QStringLiteral(":control_input"), notNull(request.controlInput));
     query.bindValue(QStringLiteral(":xtb_folder"), notNull(request.xtbFolder));
-    query.bindValue(QStringLiteral(":settings"),
-                    QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)));
+    query.bindValue(QStringLiteral(":settings"), settingsText(request.settings));
+    // As the history window shows them and finds them by its filter.
     query.bindValue(QStringLiteral(":task"),
-                    notNull(settings.value(QStringLiteral("task")).toString()));
+                    choices::tasks.text(choices::tasks.indexOf(request.settings.task)));
     query.bindValue(QStringLiteral(":method"),
-                    notNull(settings.value(QStringLiteral("method")).toString()));
+                    choices::methods.text(choices::methods.indexOf(request.settings.method)));
     query.bindValue(QStringLiteral(":state"), jobStateName(record.state));
     query.bindValue(QStringLiteral(":outcome"), record.outcome ? outcomeName(record.outcome->kind)
                                                                : QVariant(QVariant::String));

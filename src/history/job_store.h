@@ -18,7 +18,7 @@
 class JobStore
 {
   public:
-    static constexpr int currentVersion = 2;
+    static constexpr int currentVersion = 3;
 
     struct Opened
     {

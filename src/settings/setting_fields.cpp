@@ -4,18 +4,33 @@ namespace {
 
 using Snapshot = SettingsSnapshot;
 
+// Sets the member to what the lookup finds for a name; false where it finds nothing.
+template <typename Member, typename Lookup, typename Convert>
+std::function<bool(Snapshot &, const QString &)> setterBy(Member Snapshot::*member, Lookup lookup,
+                                                          Convert convert)
+{
+    return [=](Snapshot &s, const QString &name) {
+        const auto value = lookup(name);
+        if (value)
+            s.*member = convert(*value);
+        return value.has_value();
+    };
+}
+
 template <typename Value, size_t count>
 SettingField selector(const char *key, const char *objectName, Value Snapshot::*member,
                       const Choices<Value, count> &choices)
 {
-    return {key, objectName, SettingField::Selector,
+    const auto same = [](const Value &value) { return value; };
+    return {key,
+            objectName,
+            SettingField::Selector,
             [=](const Snapshot &s) { return choices.text(choices.indexOf(s.*member)); },
-            [=](Snapshot &s, const QString &text) {
-                const std::optional<Value> value = choices.valueOf(text);
-                if (value)
-                    s.*member = *value;
-                return value.has_value();
-            }};
+            setterBy(
+                member, [=](const QString &text) { return choices.valueOf(text); }, same),
+            [=](const Snapshot &s) { return choices.key(choices.indexOf(s.*member)); },
+            setterBy(
+                member, [=](const QString &name) { return choices.valueOfKey(name); }, same)};
 }
 
 // A selector whose value is a name xtb knows, kept in the snapshot as text.
@@ -23,58 +38,104 @@ template <size_t count>
 SettingField namedSelector(const char *key, const char *objectName, QString Snapshot::*member,
                            const Choices<std::string_view, count> &choices)
 {
-    return {key, objectName, SettingField::Selector,
+    const auto index = [=](const Snapshot &s) {
+        for (int i = 0; i < choices.size(); ++i)
+            if (fromView(choices.valueAt(i)) == s.*member)
+                return i;
+        return -1;
+    };
+    return {key,
+            objectName,
+            SettingField::Selector,
             [=](const Snapshot &s) {
-                for (int i = 0; i < choices.size(); ++i)
-                    if (fromView(choices.valueAt(i)) == s.*member)
-                        return choices.text(i);
-                return QString();
+                const int i = index(s);
+                return i < 0 ? QString() : choices.text(i);
             },
-            [=](Snapshot &s, const QString &text) {
-                const auto value = choices.valueOf(text);
-                if (value)
-                    s.*member = fromView(*value);
-                return value.has_value();
-            }};
+            setterBy(
+                member, [=](const QString &text) { return choices.valueOf(text); }, fromView),
+            [=](const Snapshot &s) {
+                const int i = index(s);
+                return i < 0 ? QString() : choices.key(i);
+            },
+            setterBy(
+                member, [=](const QString &name) { return choices.valueOfKey(name); }, fromView)};
+}
+
+// A setting whose stored name is the text its control shows.
+SettingField shownAsStored(const char *key, const char *objectName, SettingField::Control control,
+                           std::function<QString(const Snapshot &)> shown,
+                           std::function<bool(Snapshot &, const QString &)> setFromShown)
+{
+    return {key, objectName, control, shown, setFromShown, shown, setFromShown};
 }
 
 // The unpaired electrons: a structure click refills the selector with other counts.
 SettingField countSelector(const char *key, const char *objectName, int Snapshot::*member)
 {
-    return {key, objectName, SettingField::Selector,
-            [=](const Snapshot &s) { return QString::number(s.*member); },
-            [=](Snapshot &s, const QString &text) {
-                bool isNumber = false;
-                const int count = text.toInt(&isNumber);
-                if (isNumber && count >= 0)
-                    s.*member = count;
-                return isNumber && count >= 0;
-            }};
+    return shownAsStored(
+        key, objectName, SettingField::Selector,
+        [=](const Snapshot &s) { return QString::number(s.*member); },
+        [=](Snapshot &s, const QString &text) {
+            bool isNumber = false;
+            const int count = text.toInt(&isNumber);
+            if (isNumber && count >= 0)
+                s.*member = count;
+            return isNumber && count >= 0;
+        });
 }
 
 SettingField text(const char *key, const char *objectName, QString Snapshot::*member)
 {
-    return {key, objectName, SettingField::TextField, [=](const Snapshot &s) { return s.*member; },
-            [=](Snapshot &s, const QString &value) {
-                s.*member = value;
-                return true;
-            }};
+    return shownAsStored(
+        key, objectName, SettingField::TextField, [=](const Snapshot &s) { return s.*member; },
+        [=](Snapshot &s, const QString &value) {
+            s.*member = value;
+            return true;
+        });
 }
 
 SettingField check(const char *key, const char *objectName, bool Snapshot::*member)
 {
-    return {key, objectName, SettingField::CheckBox,
-            [=](const Snapshot &s) {
-                return s.*member ? QStringLiteral("true") : QStringLiteral("false");
-            },
-            [=](Snapshot &s, const QString &value) {
-                const bool known =
-                    value == QLatin1String("true") || value == QLatin1String("false");
-                if (known)
-                    s.*member = value == QLatin1String("true");
-                return known;
-            }};
+    return shownAsStored(
+        key, objectName, SettingField::CheckBox,
+        [=](const Snapshot &s) {
+            return s.*member ? QStringLiteral("true") : QStringLiteral("false");
+        },
+        [=](Snapshot &s, const QString &value) {
+            const bool known = value == QLatin1String("true") || value == QLatin1String("false");
+            if (known)
+                s.*member = value == QLatin1String("true");
+            return known;
+        });
 }
+
+constexpr bool sameKey(const char *a, const char *b)
+{
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// Each item of a selector over an enum has a key, and no two of them the same: a
+// stored setting reads back as the value it was.
+template <typename Value, size_t count> constexpr bool keyedApart(const Choices<Value, count> &c)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (!c.items[i].key || !*c.items[i].key)
+            return false;
+        for (size_t j = 0; j < i; ++j)
+            if (sameKey(c.items[i].key, c.items[j].key))
+                return false;
+    }
+    return true;
+}
+
+static_assert(keyedApart(choices::tasks) && keyedApart(choices::methods) &&
+              keyedApart(choices::solventModels) && keyedApart(choices::optimizers) &&
+              keyedApart(choices::fixKinds) && keyedApart(choices::constraintKinds) &&
+              keyedApart(choices::mdConstraintKinds) && keyedApart(choices::confinementShapes));
 
 } // namespace
 

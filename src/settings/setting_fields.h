@@ -1,8 +1,9 @@
-// Every setting of the snapshot as the window shows it: its key, the control it is read
-// from, and its value as that control's text (the selector's item text, the field's
-// text, "true" or "false" for a check box). One table, used to store a snapshot as
-// text, to put a stored snapshot back into the window, and by the tests to set and
-// compare settings by name.
+// Every setting of the snapshot by name: its key, the control it is read from, its value
+// as that control's text (the selector's item text, the field's text, "true" or "false"
+// for a check box) and its value as stored (the selector's value key, see
+// settings/setting_items.h; otherwise the same text). One table, used to store a
+// snapshot, to read back what older versions stored as texts, to put a stored snapshot
+// back into the window, and by the tests to set and compare settings by name.
 #pragma once
 
 #include "command/settings_snapshot.h"
@@ -24,6 +25,11 @@ struct SettingField
     // Sets the setting from what the control would show; false for a text the
     // control cannot show (no such item), which leaves the snapshot as it was.
     std::function<bool(SettingsSnapshot &, const QString &)> setFromShownText;
+    // The setting's value by the name it is stored under: "gfn2", "alpb", "-1", ...
+    std::function<QString(const SettingsSnapshot &)> valueKey;
+    // Sets the setting from its stored name; false for a name that stands for no
+    // value, which leaves the snapshot as it was.
+    std::function<bool(SettingsSnapshot &, const QString &)> setFromValueKey;
 };
 
 // In the order of the controls on the three tabs, then the input/output fields.

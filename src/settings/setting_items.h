@@ -1,7 +1,8 @@
-// The settings in one table: every selector's items, as the window shows them and as
-// the value each stands for, and every default. The window fills its selectors and
-// fields from here and selects the defaults, the snapshot maps the current item to its
-// value here, and the builders leave a flag out where a value is its default.
+// The settings in one table: every selector's items, as the window shows them, as the
+// value each stands for and by the key that value is stored under, and every default.
+// The window fills its selectors and fields from here and selects the defaults, the
+// snapshot maps the current item to its value here, the builders leave a flag out
+// where a value is its default, and the job history stores each value by its key.
 #pragma once
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 enum class Task { SinglePoint, Optimization, Frequencies, OptimizationAndFrequencies, Dynamics };
 enum class Method { Gfn1, Gfn2, Gfn0, GfnFf };
@@ -20,11 +22,19 @@ enum class ConstraintKind { AtomsAndElements, InternalCoordinates };
 enum class MdConstraintKind { Atoms, Elements, AtomsAndElements, InternalCoordinates };
 enum class ConfinementShape { Sphere, Ellipsoid };
 
-// One item of a selector: its text (UTF-8) and the value it stands for.
+inline QString fromView(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), int(text.size()));
+}
+
+// One item of a selector: its text (UTF-8), the value it stands for, and the key that
+// names the value in stored settings. Only values of the enums need a key: a number,
+// a flag or a name xtb knows is stored as itself.
 template <typename Value> struct Item
 {
     const char *text;
     Value value;
+    const char *key = nullptr;
 };
 
 // A selector's items in their order, and which of them the window starts on.
@@ -57,6 +67,28 @@ template <typename Value, size_t count> struct Choices
                 return items[size_t(i)].value;
         return std::nullopt;
     }
+    // The name of the item's value in stored settings: its key, the number, "true" or
+    // "false", or xtb's name.
+    QString key(int index) const
+    {
+        const Value &value = items[size_t(index)].value;
+        if constexpr (std::is_enum_v<Value>)
+            return QString::fromLatin1(items[size_t(index)].key);
+        else if constexpr (std::is_same_v<Value, bool>)
+            return value ? QStringLiteral("true") : QStringLiteral("false");
+        else if constexpr (std::is_same_v<Value, int>)
+            return QString::number(value);
+        else
+            return fromView(value);
+    }
+    // The value named by exactly this key.
+    std::optional<Value> valueOfKey(const QString &valueKey) const
+    {
+        for (int i = 0; i < size(); ++i)
+            if (key(i) == valueKey)
+                return items[size_t(i)].value;
+        return std::nullopt;
+    }
     // The index of the first item standing for the value; -1 where none does.
     int indexOf(Value value) const
     {
@@ -70,18 +102,18 @@ template <typename Value, size_t count> struct Choices
 namespace choices {
 
 inline constexpr Choices<Task, 5> tasks{{{
-    {"Single Point Energy calculations", Task::SinglePoint},
-    {"Geometrical optimization", Task::Optimization},
-    {"Frequency calculations", Task::Frequencies},
-    {"Optimization + Frequencies", Task::OptimizationAndFrequencies},
-    {"MD simulation", Task::Dynamics},
+    {"Single Point Energy calculations", Task::SinglePoint, "sp"},
+    {"Geometrical optimization", Task::Optimization, "opt"},
+    {"Frequency calculations", Task::Frequencies, "hess"},
+    {"Optimization + Frequencies", Task::OptimizationAndFrequencies, "ohess"},
+    {"MD simulation", Task::Dynamics, "md"},
 }}};
 
 inline constexpr Choices<Method, 4> methods{{{
-                                                {"GFN1-xTB", Method::Gfn1},
-                                                {"GFN2-xTB", Method::Gfn2},
-                                                {"GFN0-xTB", Method::Gfn0},
-                                                {"GFN-FF", Method::GfnFf},
+                                                {"GFN1-xTB", Method::Gfn1, "gfn1"},
+                                                {"GFN2-xTB", Method::Gfn2, "gfn2"},
+                                                {"GFN0-xTB", Method::Gfn0, "gfn0"},
+                                                {"GFN-FF", Method::GfnFf, "gfnff"},
                                             }},
                                             1};
 
@@ -101,8 +133,8 @@ inline constexpr Choices<int, 9> charges{{{{"4", 4},
                                          4};
 
 inline constexpr Choices<SolventModel, 2> solventModels{{{
-    {"Analytical Linearized Poisson-Boltzmann (ALPB)", SolventModel::Alpb},
-    {"Generalized Born with SASA model (GBSA)", SolventModel::Gbsa},
+    {"Analytical Linearized Poisson-Boltzmann (ALPB)", SolventModel::Alpb, "alpb"},
+    {"Generalized Born with SASA model (GBSA)", SolventModel::Gbsa, "gbsa"},
 }}};
 
 // The value is the name xtb knows: xtb lower-cases what it gets, but knows no
@@ -135,9 +167,9 @@ inline constexpr Choices<std::string_view, 24> solvents{{{
 }}};
 
 inline constexpr Choices<Optimizer, 3> optimizers{{{
-    {"ANCopt", Optimizer::Ancopt},
-    {"L-ANCopt", Optimizer::LAncopt},
-    {"FIRE", Optimizer::Fire},
+    {"ANCopt", Optimizer::Ancopt, "ancopt"},
+    {"L-ANCopt", Optimizer::LAncopt, "lancopt"},
+    {"FIRE", Optimizer::Fire, "fire"},
 }}};
 
 // The value is xtb's keyword: the item "extreeme" is xtb's "extreme" (xtb would
@@ -155,14 +187,14 @@ inline constexpr Choices<std::string_view, 8> optimizationLevels{{{
                                                                  4};
 
 inline constexpr Choices<FixKind, 3> fixKinds{{{
-    {"atoms", FixKind::Atoms},
-    {"elements", FixKind::Elements},
-    {"atoms & elements", FixKind::AtomsAndElements},
+    {"atoms", FixKind::Atoms, "atoms"},
+    {"elements", FixKind::Elements, "elements"},
+    {"atoms & elements", FixKind::AtomsAndElements, "atoms_elements"},
 }}};
 
 inline constexpr Choices<ConstraintKind, 2> constraintKinds{{{
-    {"atoms & elements", ConstraintKind::AtomsAndElements},
-    {"internal coordinates", ConstraintKind::InternalCoordinates},
+    {"atoms & elements", ConstraintKind::AtomsAndElements, "atoms_elements"},
+    {"internal coordinates", ConstraintKind::InternalCoordinates, "internal"},
 }}};
 
 inline constexpr Choices<bool, 2> mdPreOptimization{{{{"Yes", true}, {"No", false}}}, 1};
@@ -174,15 +206,15 @@ inline constexpr Choices<bool, 2> writeVelocities{{{{"true", true}, {"false", fa
 inline constexpr Choices<int, 3> shakeModes{{{{"Off", 0}, {"Only X-H", 1}, {"All bonds", 2}}}, 2};
 
 inline constexpr Choices<MdConstraintKind, 4> mdConstraintKinds{{{
-    {"atoms", MdConstraintKind::Atoms},
-    {"elements", MdConstraintKind::Elements},
-    {"atoms & elements", MdConstraintKind::AtomsAndElements},
-    {"internal coordinates", MdConstraintKind::InternalCoordinates},
+    {"atoms", MdConstraintKind::Atoms, "atoms"},
+    {"elements", MdConstraintKind::Elements, "elements"},
+    {"atoms & elements", MdConstraintKind::AtomsAndElements, "atoms_elements"},
+    {"internal coordinates", MdConstraintKind::InternalCoordinates, "internal"},
 }}};
 
 inline constexpr Choices<ConfinementShape, 2> confinementShapes{{{
-    {"sphere", ConfinementShape::Sphere},
-    {"ellipsoid", ConfinementShape::Ellipsoid},
+    {"sphere", ConfinementShape::Sphere, "sphere"},
+    {"ellipsoid", ConfinementShape::Ellipsoid, "ellipsoid"},
 }}};
 
 } // namespace choices
@@ -205,8 +237,3 @@ inline constexpr char step[] = "2";
 inline constexpr char jobName[] = "job_1";
 
 } // namespace fieldDefaults
-
-inline QString fromView(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), int(text.size()));
-}

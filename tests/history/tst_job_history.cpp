@@ -10,12 +10,14 @@
 #include "history/job_store.h"
 #include "jobs/job_test_support.h"
 #include "settings/setting_fields.h"
+#include "support/earlier_history.h"
 #include "support/setting_keys.h"
 
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QtTest>
 
@@ -29,15 +31,6 @@ const QByteArray holder = "echo $$ > xtb.pid\n"
 QString recordText(const JobRecord &record)
 {
     return QString::fromUtf8(QJsonDocument(jobRecordToJson(record)).toJson());
-}
-
-// Every setting of the snapshot as the window shows it, one "key=value" line each.
-QStringList shown(const SettingsSnapshot &settings)
-{
-    QStringList lines;
-    for (const SettingField &field : settingFields())
-        lines << QLatin1String(field.key) + '=' + field.shownText(settings);
-    return lines;
 }
 
 JobRecord storedJob(const QString &name, const QString &folder, double energy, qint64 startedSecs)
@@ -83,6 +76,7 @@ class TestJobHistory : public WindowTest
     JobHistoryWindow *openHistory();
     std::unique_ptr<JobStore> store();
     void saveJobs(const QVector<JobRecord> &records);
+    void keepSettingsAsShownTexts(const JobRecord &record);
     void chooseRow(JobHistoryWindow *history, int row);
     QString xtbFolder;
 };
@@ -135,6 +129,20 @@ void TestJobHistory::saveJobs(const QVector<JobRecord> &records)
         const std::optional<QString> error = history->save(record);
         QVERIFY2(!error, qPrintable(error.value_or(QString())));
     }
+}
+
+// Rewrites the job's row as an earlier version wrote it, its settings as texts.
+void TestJobHistory::keepSettingsAsShownTexts(const JobRecord &record)
+{
+    withPlainConnection(f->historyPath(), [&](QSqlDatabase &database) {
+        QSqlQuery update(database);
+        QVERIFY(update.prepare(QStringLiteral("UPDATE jobs SET settings = ? WHERE id = ?")));
+        update.addBindValue(QString::fromUtf8(
+            QJsonDocument(settingsAsShownTexts(record.request.settings)).toJson()));
+        update.addBindValue(record.request.id.toText());
+        QVERIFY(update.exec());
+        QCOMPARE(update.numRowsAffected(), 1);
+    });
 }
 
 void TestJobHistory::chooseRow(JobHistoryWindow *history, int row)
@@ -220,64 +228,61 @@ void TestJobHistory::historyWindowFiltersAndSorts()
 void TestJobHistory::loadSettingsBackPutsTheSnapshotIntoTheWindow_data()
 {
     QTest::addColumn<QStringList>("settings");
-    QTest::newRow("defaults") << QStringList{};
-    QTest::newRow("optimization with every detail")
-        << QStringList{"task=Geometrical optimization",
-                       "method=GFN1-xTB",
-                       "spinpol",
-                       "charge=-2",
-                       "uhf=2",
-                       "solvent?",
-                       "model=Generalized Born with SASA model (GBSA)",
-                       "solvent=CH₂Cl₂",
-                       "cpus=4",
-                       "grad",
-                       "acc=0.5",
-                       "iterations=300",
-                       "etemp=500",
-                       "cube",
-                       "cubestep=0.1",
-                       "molden",
-                       "espcosmo",
-                       "spindensity",
-                       "engine=FIRE",
-                       "level=extreeme",
-                       "cycles=50",
-                       "fix",
-                       "fixkind=atoms & elements",
-                       "vip",
-                       "vea",
-                       "vomega",
-                       "vfukui",
-                       "esp",
-                       "dipole",
-                       "pop",
-                       "cma",
-                       "wbo",
-                       "lmo",
-                       "fod",
-                       "spinpop"};
-    QTest::newRow("MD with constraints") << QStringList{"task=MD simulation",
-                                                        "method=GFN-FF",
-                                                        "preopt=Yes",
-                                                        "temp=400",
-                                                        "restart=true",
-                                                        "time=50",
-                                                        "hmass=2",
-                                                        "dump=20",
-                                                        "sccacc=1.0",
-                                                        "step=1",
-                                                        "shake=Only X-H",
-                                                        "nvt=false",
-                                                        "velo=true",
-                                                        "mdconstrain",
-                                                        "mdconstrainkind=internal coordinates",
-                                                        "confine",
-                                                        "shape=ellipsoid",
-                                                        "job=md run"};
-    QTest::newRow("constrained optimization")
-        << QStringList{"task=Optimization + Frequencies", "constrain",
-                       "constrainkind=internal coordinates", "charge=2", "uhf=4"};
+    QTest::addColumn<bool>("keptAsTexts");
+    const QVector<QPair<const char *, QStringList>> cases{
+        {"defaults", {}},
+        {"optimization with every detail",
+         {"task=Geometrical optimization",
+          "method=GFN1-xTB",
+          "spinpol",
+          "charge=-2",
+          "uhf=2",
+          "solvent?",
+          "model=Generalized Born with SASA model (GBSA)",
+          "solvent=CH₂Cl₂",
+          "cpus=4",
+          "grad",
+          "acc=0.5",
+          "iterations=300",
+          "etemp=500",
+          "cube",
+          "cubestep=0.1",
+          "molden",
+          "espcosmo",
+          "spindensity",
+          "engine=FIRE",
+          "level=extreeme",
+          "cycles=50",
+          "fix",
+          "fixkind=atoms & elements",
+          "vip",
+          "vea",
+          "vomega",
+          "vfukui",
+          "esp",
+          "dipole",
+          "pop",
+          "cma",
+          "wbo",
+          "lmo",
+          "fod",
+          "spinpop"}},
+        {"MD with constraints",
+         {"task=MD simulation", "method=GFN-FF", "preopt=Yes", "temp=400", "restart=true",
+          "time=50", "hmass=2", "dump=20", "sccacc=1.0", "step=1", "shake=Only X-H", "nvt=false",
+          "velo=true", "mdconstrain", "mdconstrainkind=internal coordinates", "confine",
+          "shape=ellipsoid", "job=md run"}},
+        {"constrained optimization",
+         {"task=Optimization + Frequencies", "constrain", "constrainkind=internal coordinates",
+          "charge=2", "uhf=4"}},
+    };
+    // The history keeps settings by their values; rows of earlier versions kept the
+    // window's texts.
+    for (const auto &[name, settings] : cases) {
+        QTest::newRow(name) << settings << false;
+        QTest::newRow(qPrintable(QLatin1String(name) + QStringLiteral(", kept as texts")))
+            << settings << true;
+    }
 }
 
 // "Show progress" opens the progress window of a job of an earlier run from what was
@@ -306,12 +311,15 @@ void TestJobHistory::showProgressOpensTheJobsWindow()
 void TestJobHistory::loadSettingsBackPutsTheSnapshotIntoTheWindow()
 {
     QFETCH(QStringList, settings);
+    QFETCH(bool, keptAsTexts);
     JobRecord record = storedJob(QStringLiteral("stored"), workingDir->path() + "/old", -1, 1000);
     record.request.structurePath = f->ui.lineEdit_18->text();
     record.request.settings = snapshotWith(settings);
     record.request.settings.selectedStructure = QStringLiteral("water.xyz");
     record.request.jobName = record.request.settings.jobName;
     saveJobs({record});
+    if (keptAsTexts)
+        keepSettingsAsShownTexts(record);
     // The window starts somewhere else.
     f->ui.comboBox->setCurrentIndex(4);
     f->ui.lineEdit_7->setText(QStringLiteral("elsewhere"));
@@ -403,16 +411,22 @@ void TestJobHistory::deletedFolderIsSaid()
 }
 
 // Folders with tovalin-job.json below a chosen folder come into the history, where
-// they are now (a folder copied elsewhere is the job where it is); one that is there
-// already is left, a broken record is named.
+// they are now (a folder copied elsewhere is the job where it is), with their settings
+// also where an earlier version wrote them as texts; one that is there already is
+// left, a broken record is named.
 void TestJobHistory::importRebuildsEntriesFromJobFolders()
 {
     const QString root = workingDir->path() + QStringLiteral("/archive");
     JobRecord copied =
         storedJob(QStringLiteral("copied"), QStringLiteral("/elsewhere/copied"), -2, 1000);
     copied.request.jobFolder = root + QStringLiteral("/2025/copied");
+    copied.request.settings =
+        snapshotWith({"task=MD simulation", "method=GFN-FF", "charge=-1", "solvent?",
+                      "model=Generalized Born with SASA model (GBSA)", "solvent=Octanol (wet)",
+                      "shake=Only X-H", "mdconstrainkind=internal coordinates", "temp=350"});
     QVERIFY(QDir().mkpath(copied.request.jobFolder));
-    QCOMPARE(writeJobRecordFile(copied), std::nullopt);
+    QVERIFY(writeFile(copied.request.jobFolder + QStringLiteral("/tovalin-job.json"),
+                      QJsonDocument(recordAsShownTexts(copied)).toJson()));
     JobRecord second =
         storedJob(QStringLiteral("second"), root + QStringLiteral("/second"), -3, 2000);
     QVERIFY(QDir().mkpath(second.request.jobFolder));
@@ -439,6 +453,8 @@ void TestJobHistory::importRebuildsEntriesFromJobFolders()
     QVERIFY(found);
     QCOMPARE(found->request.jobFolder, root + QStringLiteral("/2025/copied"));
     QCOMPARE(found->figures.energy, std::optional<double>(-2));
+    QCOMPARE(shown(found->request.settings), shown(copied.request.settings));
+    QCOMPARE(valueKeys(found->request.settings), valueKeys(copied.request.settings));
 }
 
 // A data folder where nothing can be made: one line says the history is off, and jobs

@@ -1,10 +1,14 @@
 // The job history's store over real SQLite files in a temporary folder: the schema
-// and its migrations, records written and read back whole, two programs writing at
-// once, files that are no database, a folder that cannot be written, a full disk.
+// and its migrations, records written and read back whole, settings kept by their
+// values and those kept as texts by earlier versions read back the same, two programs
+// writing at once, files that are no database, a folder that cannot be written, a
+// full disk.
 
 #include "history/job_record_json.h"
 #include "history/job_store.h"
+#include "support/earlier_history.h"
 #include "support/permission_checks.h"
+#include "support/setting_keys.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +16,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -70,6 +75,93 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+using SettingCase = QPair<QString, QStringList>;
+
+template <typename Value, size_t count>
+void addEveryItem(QVector<SettingCase> &cases, QStringList &keys, const char *key,
+                  const Choices<Value, count> &choices)
+{
+    keys << QLatin1String(key);
+    for (const QString &text : choices.texts()) {
+        const QString setting = QLatin1String(key) + '=' + text;
+        cases.append({setting, {setting}});
+    }
+}
+
+// Snapshots that together put every selector on each of its items, and some with
+// every other kind of setting away from its default.
+QVector<SettingCase> settingCases()
+{
+    using namespace choices;
+    QVector<SettingCase> cases{{"defaults", {}}};
+    QStringList selectors;
+    addEveryItem(cases, selectors, "task", tasks);
+    addEveryItem(cases, selectors, "method", methods);
+    addEveryItem(cases, selectors, "charge", charges);
+    addEveryItem(cases, selectors, "uhf", initialUnpairedElectrons);
+    addEveryItem(cases, selectors, "model", solventModels);
+    addEveryItem(cases, selectors, "solvent", solvents);
+    addEveryItem(cases, selectors, "engine", optimizers);
+    addEveryItem(cases, selectors, "level", optimizationLevels);
+    addEveryItem(cases, selectors, "fixkind", fixKinds);
+    addEveryItem(cases, selectors, "constrainkind", constraintKinds);
+    addEveryItem(cases, selectors, "preopt", mdPreOptimization);
+    addEveryItem(cases, selectors, "restart", restart);
+    addEveryItem(cases, selectors, "shake", shakeModes);
+    addEveryItem(cases, selectors, "nvt", nvt);
+    addEveryItem(cases, selectors, "velo", writeVelocities);
+    addEveryItem(cases, selectors, "mdconstrainkind", mdConstraintKinds);
+    addEveryItem(cases, selectors, "shape", confinementShapes);
+    QStringList checks;
+    QStringList oddTexts;
+    QStringList emptyTexts;
+    for (const SettingField &field : settingFields()) {
+        const QString key = QLatin1String(field.key);
+        if (field.control == SettingField::Selector && !selectors.contains(key))
+            qFatal("the cases leave out the selector %s", field.key);
+        if (field.control == SettingField::CheckBox)
+            checks << key;
+        if (field.control == SettingField::TextField) {
+            oddTexts << key + QStringLiteral("= it's \"%1\" ∆ gfn2 ").arg(key);
+            emptyTexts << key + '=';
+        }
+    }
+    cases.append({"every box ticked", checks});
+    cases.append({"every field with odd text", oddTexts});
+    cases.append({"every field empty", emptyTexts});
+    return cases;
+}
+
+// Every setting of the table, as shown and as stored: equal lists, equal snapshots.
+QStringList everySetting(const SettingsSnapshot &settings)
+{
+    return shown(settings) + valueKeys(settings);
+}
+
+// A row as the second version of the schema wrote it, settings as texts.
+void insertRowOfTexts(QSqlDatabase &database, const QString &id, const QJsonObject &settings)
+{
+    QSqlQuery insert(database);
+    QVERIFY(insert.prepare(
+        "INSERT INTO jobs (id, name, backend, job_folder, structure_path, final_command,"
+        " control_input, xtb_folder, settings, task, method, state, created)"
+        " VALUES (?, ?, 'local', '/data/mol/old', '/data/mol/water.xyz', '', '', '/usr/bin',"
+        " ?, ?, ?, 'ended', 1765700000000)"));
+    insert.addBindValue(id);
+    insert.addBindValue(id);
+    insert.addBindValue(QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact)));
+    for (const char *column : {"task", "method"})
+        insert.addBindValue(settings.value(QLatin1String(column)).toString(QStringLiteral("")));
+    QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+}
+
+QVariant userVersion(QSqlDatabase &database)
+{
+    QSqlQuery query(database);
+    return query.exec(QStringLiteral("PRAGMA user_version")) && query.next() ? query.value(0)
+                                                                             : QVariant();
+}
+
 } // namespace
 
 class TestJobStore : public QObject
@@ -86,6 +178,12 @@ class TestJobStore : public QObject
     void stateChangesReplaceTheRow();
     void unfinishedJobsAreTheOnesNotEnded();
     void jobFolderRecordReadsBack();
+    void settingsAreStoredByValue_data();
+    void settingsAreStoredByValue();
+    void everySettingReadsBackInEitherForm_data();
+    void everySettingReadsBackInEitherForm();
+    void historyOfTextsIsMigratedToValues();
+    void failedMigrationLeavesTheHistoryAsItWas();
     void twoProgramsWritingAtOnceLoseNoRow();
     void fileThatIsNoDatabaseIsMovedAside_data();
     void fileThatIsNoDatabaseIsMovedAside();
@@ -294,6 +392,187 @@ void TestJobStore::jobFolderRecordReadsBack()
     broken.close();
     read = readJobRecordFile(file);
     QCOMPARE(std::get<QString>(read), file + QStringLiteral(": not a Tovalin job record"));
+}
+
+void TestJobStore::settingsAreStoredByValue_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("stored");
+    const QStringList rows[] = {
+        {"task=Geometrical optimization", "opt"},
+        {"task=MD simulation", "md"},
+        {"method=GFN2-xTB", "gfn2"},
+        {"method=GFN-FF", "gfnff"},
+        {"model=Analytical Linearized Poisson-Boltzmann (ALPB)", "alpb"},
+        {"model=Generalized Born with SASA model (GBSA)", "gbsa"},
+        {"solvent=CH₂Cl₂", "CH2Cl2"},
+        {"solvent=Octanol (wet)", "woctanol"},
+        {"level=extreeme", "extreme"},
+        {"engine=L-ANCopt", "lancopt"},
+        {"fixkind=atoms & elements", "atoms_elements"},
+        {"constrainkind=internal coordinates", "internal"},
+        {"mdconstrainkind=elements", "elements"},
+        {"shape=ellipsoid", "ellipsoid"},
+        {"charge=-2", "-2"},
+        {"uhf=3", "3"},
+        {"shake=Only X-H", "1"},
+        {"preopt=Yes", "true"},
+        {"nvt=false", "false"},
+        {"spinpol", "true"},
+        {"acc=0.5", "0.5"},
+    };
+    for (const QStringList &row : rows)
+        QTest::newRow(qPrintable(row[0] + QStringLiteral(" is stored as ") + row[1]))
+            << row[0] << row[1];
+}
+
+// The history's row and the folder's tovalin-job.json hold the value, not the text
+// the window shows, and say so.
+void TestJobStore::settingsAreStoredByValue()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, stored);
+    const QString key = setting.section(QLatin1Char('='), 0, 0);
+    JobRecord record = endedRecord(QStringLiteral("job_1"));
+    record.request.settings = snapshotWith({setting});
+    record.request.jobFolder = folder->filePath(QStringLiteral("job_1"));
+    QVERIFY(QDir().mkpath(record.request.jobFolder));
+    QCOMPARE(writeJobRecordFile(record), std::nullopt);
+    const QJsonObject file =
+        QJsonDocument::fromJson(readAll(record.request.jobFolder + "/tovalin-job.json")).object();
+    QCOMPARE(file.value(QStringLiteral("version")).toInt(), 2);
+    QCOMPARE(file.value(QStringLiteral("settings")).toObject().value(key).toString(), stored);
+    QCOMPARE(file.value(QStringLiteral("settings")).toObject().value("settingsForm").toString(),
+             QStringLiteral("values"));
+
+    QCOMPARE(JobStore::open(path()).store->save(record), std::nullopt);
+    withPlainConnection(path(), [&](QSqlDatabase &database) {
+        QSqlQuery row(database);
+        QVERIFY(row.exec(QStringLiteral("SELECT settings, task, method FROM jobs")) && row.next());
+        const QJsonObject settings = QJsonDocument::fromJson(row.value(0).toByteArray()).object();
+        QCOMPARE(settings.value(key).toString(), stored);
+        QCOMPARE(settings.value("settingsForm").toString(), QStringLiteral("values"));
+        // The history window shows and filters these as the main window shows them.
+        QCOMPARE(row.value(1).toString(), settingKey("task").shownText(record.request.settings));
+        QCOMPARE(row.value(2).toString(), settingKey("method").shownText(record.request.settings));
+    });
+}
+
+void TestJobStore::everySettingReadsBackInEitherForm_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    for (const SettingCase &settingCase : settingCases())
+        QTest::newRow(qPrintable(settingCase.first)) << settingCase.second;
+}
+
+// Kept by value now or as the window's texts by an earlier version, in the history's
+// JSON or in a job folder's record: every setting reads back as it was.
+void TestJobStore::everySettingReadsBackInEitherForm()
+{
+    QFETCH(QStringList, settings);
+    const SettingsSnapshot snapshot = snapshotWith(settings);
+    QCOMPARE(everySetting(settingsFromJson(settingsToJson(snapshot))), everySetting(snapshot));
+    QCOMPARE(everySetting(settingsFromJson(settingsAsShownTexts(snapshot))),
+             everySetting(snapshot));
+
+    JobRecord record = endedRecord(QStringLiteral("job_1"));
+    record.request.settings = snapshot;
+    record.request.jobFolder = folder->filePath(QStringLiteral("job_1"));
+    QVERIFY(QDir().mkpath(record.request.jobFolder));
+    const QString file = record.request.jobFolder + QStringLiteral("/tovalin-job.json");
+    QCOMPARE(writeJobRecordFile(record), std::nullopt);
+    QCOMPARE(everySetting(std::get<JobRecord>(readJobRecordFile(file)).request.settings),
+             everySetting(snapshot));
+    QFile earlier(file);
+    QVERIFY(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    earlier.write(QJsonDocument(recordAsShownTexts(record)).toJson());
+    earlier.close();
+    const std::variant<JobRecord, QString> read = readJobRecordFile(file);
+    QVERIFY(std::holds_alternative<JobRecord>(read));
+    QCOMPARE(everySetting(std::get<JobRecord>(read).request.settings), everySetting(snapshot));
+    QVERIFY(sameRecord(std::get<JobRecord>(read), record));
+}
+
+// A history of the second version, its settings kept as the window's texts, is brought
+// to the current version: every row's settings are rewritten as values and read back
+// as they were; texts that name nothing keep the default, as they always did.
+void TestJobStore::historyOfTextsIsMigratedToValues()
+{
+    QVERIFY(JobStore::open(path(), 2).store);
+    const QVector<SettingCase> cases = settingCases();
+    QJsonObject unknown{{"method", "GFN9-xTB"}, {"solvent", "Unobtainium"}, {"charge", "7"},
+                        {"uhf", "-1"},          {"spinpol", "maybe"},       {"acc", "0.5"}};
+    withPlainConnection(path(), [&](QSqlDatabase &database) {
+        QCOMPARE(userVersion(database), QVariant(2));
+        for (const SettingCase &settingCase : cases)
+            insertRowOfTexts(database, settingCase.first,
+                             settingsAsShownTexts(snapshotWith(settingCase.second)));
+        insertRowOfTexts(database, QStringLiteral("unknown texts"), unknown);
+    });
+
+    JobStore::Opened opened = JobStore::open(path());
+    QVERIFY2(opened.store, qPrintable(opened.problem));
+    QCOMPARE(opened.problem, QString());
+    QCOMPARE(opened.store->schemaVersion(), JobStore::currentVersion);
+    QCOMPARE(opened.store->count(), cases.size() + 1);
+    for (const SettingCase &settingCase : cases) {
+        const std::optional<JobRecord> row = opened.store->find(JobId::fromText(settingCase.first));
+        QVERIFY2(row, qPrintable(settingCase.first));
+        QCOMPARE(everySetting(row->request.settings),
+                 everySetting(snapshotWith(settingCase.second)));
+    }
+    SettingsSnapshot defaultsButAccuracy;
+    defaultsButAccuracy.accuracy = QStringLiteral("0.5");
+    QCOMPARE(everySetting(opened.store->find(JobId::fromText("unknown texts"))->request.settings),
+             everySetting(defaultsButAccuracy));
+    opened.store.reset();
+
+    withPlainConnection(path(), [&](QSqlDatabase &database) {
+        QCOMPARE(userVersion(database), QVariant(JobStore::currentVersion));
+        QSqlQuery rows(database);
+        QVERIFY(rows.exec(QStringLiteral("SELECT id, settings FROM jobs")));
+        int rewritten = 0;
+        while (rows.next()) {
+            const QJsonObject settings =
+                QJsonDocument::fromJson(rows.value(1).toByteArray()).object();
+            QVERIFY2(settings.value("settingsForm").toString() == QLatin1String("values"),
+                     qPrintable(rows.value(0).toString()));
+            ++rewritten;
+        }
+        QCOMPARE(rewritten, cases.size() + 1);
+    });
+}
+
+// A row that cannot be rewritten stops the migration whole: the file stays at its
+// version with every row as it was, and the history is off for the run.
+void TestJobStore::failedMigrationLeavesTheHistoryAsItWas()
+{
+    QVERIFY(JobStore::open(path(), 2).store);
+    const QJsonObject first = settingsAsShownTexts(snapshotWith({"method=GFN1-xTB"}));
+    const QJsonObject second = settingsAsShownTexts(snapshotWith({"task=MD simulation"}));
+    withPlainConnection(path(), [&](QSqlDatabase &database) {
+        insertRowOfTexts(database, QStringLiteral("first"), first);
+        insertRowOfTexts(database, QStringLiteral("second"), second);
+        QSqlQuery trigger(database);
+        QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE UPDATE ON jobs WHEN old.id = 'second'"
+                             " BEGIN SELECT RAISE(ABORT, 'the second row is refused'); END"));
+    });
+
+    const JobStore::Opened opened = JobStore::open(path());
+    QVERIFY(!opened.store);
+    QVERIFY2(opened.problem.startsWith(QStringLiteral("The job history is off for this run: ")) &&
+                 opened.problem.contains(QStringLiteral("the second row is refused")),
+             qPrintable(opened.problem));
+
+    withPlainConnection(path(), [&](QSqlDatabase &database) {
+        QCOMPARE(userVersion(database), QVariant(2));
+        QSqlQuery rows(database);
+        QVERIFY(rows.exec(QStringLiteral("SELECT settings FROM jobs ORDER BY id")));
+        for (const QJsonObject &before : {first, second}) {
+            QVERIFY(rows.next());
+            QCOMPARE(QJsonDocument::fromJson(rows.value(0).toByteArray()).object(), before);
+        }
+    });
 }
 
 // Two copies of this test program write 150 rows each into one file at the same time.

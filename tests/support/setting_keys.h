@@ -43,3 +43,21 @@ inline SettingsSnapshot snapshotWith(const QStringList &settings)
         applySetting(snapshot, setting);
     return snapshot;
 }
+
+// Every setting of the snapshot as the window shows it, one "key=value" line each.
+inline QStringList shown(const SettingsSnapshot &settings)
+{
+    QStringList lines;
+    for (const SettingField &field : settingFields())
+        lines << QLatin1String(field.key) + '=' + field.shownText(settings);
+    return lines;
+}
+
+// Every setting of the snapshot by its stored name, one "key=value" line each.
+inline QStringList valueKeys(const SettingsSnapshot &settings)
+{
+    QStringList lines;
+    for (const SettingField &field : settingFields())
+        lines << QLatin1String(field.key) + '=' + field.valueKey(settings);
+    return lines;
+}
