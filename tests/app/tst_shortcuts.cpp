@@ -2,11 +2,17 @@
 // is: each does what the click on its button or menu entry does, with the same
 // printed lines, and nothing else.
 
-#include "jobs/job_test_support.h"
+#include "support/file_access.h"
+#include "support/job_finished_lines.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
+#include "support/process_table.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
-
-using namespace jobtest;
 
 namespace {
 

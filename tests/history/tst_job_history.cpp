@@ -8,9 +8,14 @@
 #include "history/job_history_window.h"
 #include "history/job_record_json.h"
 #include "history/job_store.h"
-#include "jobs/job_test_support.h"
 #include "settings/setting_fields.h"
+#include "support/file_access.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
 #include "support/setting_keys.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/window_fixture.h"
 
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -19,7 +24,7 @@
 #include <QTableView>
 #include <QtTest>
 
-using namespace jobtest;
+#include <optional>
 
 namespace {
 

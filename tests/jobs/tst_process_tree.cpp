@@ -1,6 +1,8 @@
 #include "jobs/process_tree.h"
 #include "jobs/shell_process.h"
 #include "stand_ins.h"
+#include "support/case_folder.h"
+#include "support/process_table.h"
 
 #include <QtTest>
 
@@ -8,8 +10,6 @@
 #include <csignal>
 #include <memory>
 #include <set>
-
-using standin::CaseFolder;
 
 namespace {
 
@@ -45,7 +45,7 @@ std::vector<ProcessEntry> table(const QString &text)
 class TestProcessTree : public standin::StandInTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -58,7 +58,6 @@ private slots:
     void findsRealShellTree();
     void holdsOnlyListedProcessesStillThere_data();
     void holdsOnlyListedProcessesStillThere();
-
 };
 
 void TestProcessTree::initTestCase()
@@ -122,7 +121,8 @@ void TestProcessTree::parsesStatLine_data()
         << QByteArray("4711 )sleep( S 4242 4242 4242 34817 4242 4194560 120 0 0 0 3 1 0 0 20 0 1 0 "
                       "987654 2322432 256\n")
         << false << 0 << 0 << 0ULL;
-    QTest::newRow("cut off after the name") << QByteArray("4711 (sleep)") << false << 0 << 0 << 0ULL;
+    QTest::newRow("cut off after the name")
+        << QByteArray("4711 (sleep)") << false << 0 << 0 << 0ULL;
     QTest::newRow("cut off before the start time") << cutBeforeStart << false << 0 << 0 << 0ULL;
     QTest::newRow("no pid") << statLine("", "sleep", "4242", "987654").mid(1) << false << 0 << 0
                             << 0ULL;
@@ -159,7 +159,7 @@ void TestProcessTree::parsesOwnStatLine()
     QVERIFY(entry);
     QCOMPARE(entry->pid, ::getpid());
     QCOMPARE(entry->parent, ::getppid());
-    QCOMPARE(QByteArray::number(entry->startTime), standin::statFields(::getpid()).value(19));
+    QCOMPARE(QByteArray::number(entry->startTime), statFields(::getpid()).value(19));
     QVERIFY(entry->startTime > 0);
 }
 
@@ -172,15 +172,13 @@ void TestProcessTree::findsDescendants_data()
     QTest::newRow("no children") << 10 << "1<0 10<1 11<1 12<11" << QList<int>{};
     QTest::newRow("empty table") << 10 << "" << QList<int>{};
     QTest::newRow("children and grandchildren, others left out")
-        << 10 << "1<0 10<1 11<10 12<10 13<11 14<13 20<1 21<20 22<21"
-        << QList<int>{11, 12, 13, 14};
+        << 10 << "1<0 10<1 11<10 12<10 13<11 14<13 20<1 21<20 22<21" << QList<int>{11, 12, 13, 14};
     QTest::newRow("grandchildren listed before their parents")
         << 10 << "14<13 13<11 12<10 11<10 10<1" << QList<int>{11, 12, 13, 14};
     QTest::newRow("root itself not in the table") << 10 << "11<10 12<11 30<1" << QList<int>{11, 12};
     QTest::newRow("parent of the root is no descendant")
         << 10 << "5<1 10<5 11<10 6<5" << QList<int>{11};
-    QTest::newRow("cycle away from the root") << 10 << "11<10 40<41 41<40 42<41"
-                                              << QList<int>{11};
+    QTest::newRow("cycle away from the root") << 10 << "11<10 40<41 41<40 42<41" << QList<int>{11};
     QTest::newRow("cycle through the root") << 10 << "11<10 12<11 10<12" << QList<int>{11, 12};
     QTest::newRow("process listed as its own parent")
         << 10 << "11<10 11<11 50<50 10<10" << QList<int>{11};
@@ -201,8 +199,10 @@ void TestProcessTree::findsDescendants()
         pids << entry.pid;
         QCOMPARE(entry.startTime, 100ULL * entry.pid);
         // Parents before their children: the signals go down the tree in this order.
-        QVERIFY2(seen.count(entry.parent),
-                 qPrintable(QStringLiteral("%1 comes before its parent %2").arg(entry.pid).arg(entry.parent)));
+        QVERIFY2(
+            seen.count(entry.parent),
+            qPrintable(
+                QStringLiteral("%1 comes before its parent %2").arg(entry.pid).arg(entry.parent)));
         seen.insert(entry.pid);
     }
     std::sort(pids.begin(), pids.end());
@@ -230,10 +230,9 @@ void TestProcessTree::keepsChainInOrder()
 // below the shell.
 void TestProcessTree::findsRealShellTree()
 {
-    QVERIFY(folder->write(QStringLiteral("child.sh"),
-                          "sleep 100 & echo $! > grandchild.pid\n"
-                          "echo $$ > child.pid\n"
-                          "wait\n"));
+    QVERIFY(folder->write(QStringLiteral("child.sh"), "sleep 100 & echo $! > grandchild.pid\n"
+                                                      "echo $$ > child.pid\n"
+                                                      "wait\n"));
     auto started = standin::start(QStringLiteral("sh child.sh & wait"), *folder);
     QVERIFY(std::holds_alternative<ProcessHandle>(started));
     const pid_t shell = std::get<ProcessHandle>(started).pid();
@@ -243,8 +242,9 @@ void TestProcessTree::findsRealShellTree()
     QVERIFY(grandchild != 0);
 
     const std::vector<ProcessEntry> everything = readProcessTable();
-    const auto self = std::find_if(everything.begin(), everything.end(),
-                                   [](const ProcessEntry &entry) { return entry.pid == ::getpid(); });
+    const auto self =
+        std::find_if(everything.begin(), everything.end(),
+                     [](const ProcessEntry &entry) { return entry.pid == ::getpid(); });
     QVERIFY(self != everything.end());
     QCOMPARE(self->parent, ::getppid());
 
@@ -254,8 +254,8 @@ void TestProcessTree::findsRealShellTree()
     QCOMPARE(found[0].parent, shell);
     QCOMPARE(found[1].pid, grandchild);
     QCOMPARE(found[1].parent, child);
-    QCOMPARE(QByteArray::number(found[0].startTime), standin::statFields(child).value(19));
-    QCOMPARE(QByteArray::number(found[1].startTime), standin::statFields(grandchild).value(19));
+    QCOMPARE(QByteArray::number(found[0].startTime), statFields(child).value(19));
+    QCOMPARE(QByteArray::number(found[1].startTime), statFields(grandchild).value(19));
 
     // Seen from the test process, the shell is the one child below it.
     const std::vector<ProcessEntry> mine = descendantsOf(::getpid(), everything);
@@ -274,8 +274,7 @@ void TestProcessTree::holdsOnlyListedProcessesStillThere_data()
 
     QTest::newRow("both still running") << false << false << QStringList{"first", "second"};
     QTest::newRow("first ended and reaped") << true << false << QStringList{"second"};
-    QTest::newRow("second's id now names another process") << false << true
-                                                           << QStringList{"first"};
+    QTest::newRow("second's id now names another process") << false << true << QStringList{"first"};
     QTest::newRow("neither is the one listed") << true << true << QStringList{};
 }
 
@@ -294,9 +293,9 @@ void TestProcessTree::holdsOnlyListedProcessesStillThere()
     QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("second.pid")) != 0, 10000);
     // Signalled below: each must run sleep already, not the shell's forked copy that would
     // take a TERM with the shell's handler.
-    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(folder->pid(QStringLiteral("first.pid"))),
+    QTRY_COMPARE_WITH_TIMEOUT(commandNameOf(folder->pid(QStringLiteral("first.pid"))),
                               QByteArray("sleep"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(folder->pid(QStringLiteral("second.pid"))),
+    QTRY_COMPARE_WITH_TIMEOUT(commandNameOf(folder->pid(QStringLiteral("second.pid"))),
                               QByteArray("sleep"), 10000);
     const QMap<pid_t, QString> names{{folder->pid(QStringLiteral("first.pid")), "first"},
                                      {folder->pid(QStringLiteral("second.pid")), "second"}};
@@ -306,7 +305,7 @@ void TestProcessTree::holdsOnlyListedProcessesStillThere()
     if (firstEnds) {
         const pid_t first = folder->pid(QStringLiteral("first.pid"));
         QCOMPARE(::kill(first, SIGKILL), 0); // the shell's unreaped child: still this sleep
-        QTRY_VERIFY_WITH_TIMEOUT(standin::stateOf(first) == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stateOf(first) == 0, 10000);
     }
     if (secondReused) {
         for (ProcessEntry &entry : listed)
@@ -327,7 +326,7 @@ void TestProcessTree::holdsOnlyListedProcessesStillThere()
     // Each pidfd reaches the very process it was opened for.
     for (const ProcessHandle &process : holds) {
         QCOMPARE(process.sendSignal(SIGTERM), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(standin::stateOf(process.pid()) == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stateOf(process.pid()) == 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(process.hasEnded(), 10000);
     }
 }

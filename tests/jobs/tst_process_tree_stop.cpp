@@ -1,6 +1,8 @@
 #include "jobs/job_stop.h"
 #include "jobs/pidfd.h"
 #include "stand_ins.h"
+#include "support/case_folder.h"
+#include "support/process_table.h"
 
 #include <QtTest>
 
@@ -8,7 +10,6 @@
 #include <memory>
 
 using namespace std::chrono_literals;
-using standin::CaseFolder;
 
 namespace {
 
@@ -34,7 +35,7 @@ bool stopAndWait(pid_t pid)
     if (::kill(pid, SIGSTOP) != 0)
         return false;
     for (int i = 0; i < 2000; ++i) {
-        if (standin::stateOf(pid) == 'T')
+        if (stateOf(pid) == 'T')
             return true;
         QTest::qSleep(5);
     }
@@ -47,7 +48,7 @@ bool stopAndWait(pid_t pid)
 bool sleepRuns(const CaseFolder &folder)
 {
     for (int i = 0; i < 2000; ++i) {
-        if (standin::commandNameOf(folder.pid(QStringLiteral("sleep.pid"))) == "sleep")
+        if (commandNameOf(folder.pid(QStringLiteral("sleep.pid"))) == "sleep")
             return true;
         QTest::qSleep(5);
     }
@@ -57,8 +58,7 @@ bool sleepRuns(const CaseFolder &folder)
 } // namespace
 
 namespace QTest {
-template<>
-char *toString(const StopOutcome::Result &result)
+template <> char *toString(const StopOutcome::Result &result)
 {
     return qstrdup(resultName(result));
 }
@@ -67,7 +67,7 @@ char *toString(const StopOutcome::Result &result)
 class TestProcessTreeStop : public standin::StandInTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase_data();
     void initTestCase();
     void init();
@@ -82,12 +82,13 @@ private slots:
     void descendantThatEndedEarlierDoesNotMatter();
     void otherJobsAreLeftAlone();
 
-private:
+  private:
     std::optional<ProcessHandle> start(const QString &command, const CaseFolder &where);
     std::unique_ptr<PidFdsUnavailable> withoutPidFds;
 };
 
-std::optional<ProcessHandle> TestProcessTreeStop::start(const QString &command, const CaseFolder &where)
+std::optional<ProcessHandle> TestProcessTreeStop::start(const QString &command,
+                                                        const CaseFolder &where)
 {
     auto started = standin::start(command, where);
     if (const QString *error = std::get_if<QString>(&started)) {
@@ -138,14 +139,14 @@ void TestProcessTreeStop::cleanup()
 // logs how that ended: 143 for TERM, 137 would be KILL.
 void TestProcessTreeStop::descendantsHaveTermBeforeTheShellTakesIt()
 {
-    QVERIFY(folder->write(
-        QStringLiteral("grandchild.sh"),
-        "trap 'echo \"grandchild TERM\" >> log; wait $s; echo \"grandchild: sleep ended $?\" >> log;"
-        " exit 0' TERM\n"
-        "sleep 100 & s=$!\n"
-        "echo $s > sleep.pid\n"
-        "echo $$ > grandchild.pid\n"
-        "wait\n"));
+    QVERIFY(folder->write(QStringLiteral("grandchild.sh"),
+                          "trap 'echo \"grandchild TERM\" >> log; wait $s; echo \"grandchild: "
+                          "sleep ended $?\" >> log;"
+                          " exit 0' TERM\n"
+                          "sleep 100 & s=$!\n"
+                          "echo $s > sleep.pid\n"
+                          "echo $$ > grandchild.pid\n"
+                          "wait\n"));
     QVERIFY(folder->write(
         QStringLiteral("child.sh"),
         "trap 'echo \"child TERM\" >> log; wait $g; echo \"child: grandchild ended $?\" >> log;"
@@ -220,7 +221,7 @@ void TestProcessTreeStop::descendantGetsTheGraceTimeAfterTheShellEnds()
     QVERIFY(shell);
     QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("child.pid")) != 0, 10000);
     QVERIFY(sleepRuns(*folder));
-    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
     const pid_t child = folder->pid(QStringLiteral("child.pid"));
 
     const StopOutcome outcome = stopProcessTree(*shell, 20s);
@@ -249,13 +250,11 @@ void TestProcessTreeStop::whatOutlivesTermIsKilled_data()
            "while :; do wait; done"
         << SIGKILL << QStringList{"shell TERM"};
     QTest::newRow("child ignores TERM, the shell ends on it")
-        << "(trap '' TERM; exec sleep 100) & echo $! > sleep.pid\nwait" << SIGTERM
-        << QStringList{};
+        << "(trap '' TERM; exec sleep 100) & echo $! > sleep.pid\nwait" << SIGTERM << QStringList{};
     QTest::newRow("grandchild ignores TERM below a shell and a program that end on it")
         << "sh -c '(trap \"\" TERM; exec sleep 100) & echo $! > sleep.pid; wait' &\n"
            "exec sleep 1000"
-        << SIGTERM
-        << QStringList{};
+        << SIGTERM << QStringList{};
 }
 
 void TestProcessTreeStop::whatOutlivesTermIsKilled()
@@ -269,7 +268,7 @@ void TestProcessTreeStop::whatOutlivesTermIsKilled()
     QVERIFY(sleepRuns(*folder));
     const pid_t sleep = folder->pid(QStringLiteral("sleep.pid"));
     if (command.endsWith(QLatin1String("exec sleep 1000")))
-        QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
 
     const StopOutcome outcome = stopProcessTree(*shell, 500ms);
     QCOMPARE(outcome.result, StopOutcome::Stopped);
@@ -307,11 +306,11 @@ void TestProcessTreeStop::endedShellIsLeftAsItIs()
 
     const StopOutcome outcome = stopProcessTree(*shell, 500ms);
     QCOMPARE(outcome.result, StopOutcome::ShellGone);
-    QVERIFY(!standin::signalPending(orphan, SIGTERM));
-    QCOMPARE(standin::stateOf(orphan), 'T');
+    QVERIFY(!signalPending(orphan, SIGTERM));
+    QCOMPARE(stateOf(orphan), 'T');
     if (!reapedFirst)
         QCOMPARE(standin::howItEnded(standin::reap(shell->pid())), QStringLiteral("exit 3"));
-    QVERIFY(!standin::signalPending(orphan, SIGTERM));
+    QVERIFY(!signalPending(orphan, SIGTERM));
 }
 
 // Processes of the job that have already ended are no obstacle: the stop goes on with
@@ -337,13 +336,12 @@ void TestProcessTreeStop::descendantThatEndedEarlierDoesNotMatter()
     QVERIFY(shell);
     QVERIFY(sleepRuns(*folder));
     const pid_t sleep = folder->pid(QStringLiteral("sleep.pid"));
-    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
     pid_t zombie = 0;
     if (zombieBelowSleep) {
-        QTRY_VERIFY_WITH_TIMEOUT(standin::childrenOf(sleep).size() == 1 &&
-                                     standin::stateOf(standin::childrenOf(sleep)[0]) == 'Z',
-                                 10000);
-        zombie = standin::childrenOf(sleep)[0];
+        QTRY_VERIFY_WITH_TIMEOUT(
+            childrenOf(sleep).size() == 1 && stateOf(childrenOf(sleep)[0]) == 'Z', 10000);
+        zombie = childrenOf(sleep)[0];
     }
 
     const StopOutcome outcome = stopProcessTree(*shell, 20s);
@@ -385,10 +383,10 @@ void TestProcessTreeStop::otherJobsAreLeftAlone()
     QCOMPARE(outcome.result, StopOutcome::Stopped);
     QCOMPARE(standin::howItEnded(standin::reap(shell->pid())), standin::endedBySignal(SIGTERM));
 
-    QVERIFY(!standin::signalPending(otherShell->pid(), SIGTERM));
-    QVERIFY(!standin::signalPending(otherChild, SIGTERM));
-    QCOMPARE(standin::stateOf(otherShell->pid()), 'T');
-    QCOMPARE(standin::stateOf(otherChild), 'T');
+    QVERIFY(!signalPending(otherShell->pid(), SIGTERM));
+    QVERIFY(!signalPending(otherChild, SIGTERM));
+    QCOMPARE(stateOf(otherShell->pid()), 'T');
+    QCOMPARE(stateOf(otherChild), 'T');
     QVERIFY(!otherShell->hasEnded());
 }
 

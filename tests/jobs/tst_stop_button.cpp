@@ -6,15 +6,23 @@
 // clean-up.
 
 #include "jobs/job_model.h"
-#include "jobs/job_test_support.h"
 #include "jobs/pidfd.h"
+#include "support/file_access.h"
+#include "support/job_finished_lines.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
+#include "support/process_table.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <sys/prctl.h>
-
-using namespace jobtest;
+#include <sys/wait.h>
 
 namespace {
 
@@ -49,7 +57,7 @@ constexpr quint64 bit(int signal)
 class TestStopButton : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -67,7 +75,7 @@ private slots:
     void stopWithoutPidFds();
     void twoJobsOfOneNameAreTwoJobs();
 
-private:
+  private:
     QString jobFolder(const QString &name) const
     {
         return workingDir->path() + QStringLiteral("/mol/") + name;

@@ -1,6 +1,8 @@
 #include "jobs/process_handle.h"
 #include "jobs/watcher_threads.h"
 #include "stand_ins.h"
+#include "support/case_folder.h"
+#include "support/process_table.h"
 
 #include <QtTest>
 
@@ -15,7 +17,6 @@
 #include <thread>
 
 using namespace std::chrono_literals;
-using standin::CaseFolder;
 
 namespace {
 
@@ -37,16 +38,10 @@ bool returnsWithin(std::function<void()> call, std::chrono::seconds limit)
     return true;
 }
 
-// Threads of this process, as the kernel counts them.
-int threadCount()
-{
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-}
-
 // A gate that threads wait at until the test opens it.
 class Gate
 {
-public:
+  public:
     void open()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -59,7 +54,7 @@ public:
         opened.wait(lock, [this] { return isOpen; });
     }
 
-private:
+  private:
     std::mutex mutex;
     std::condition_variable opened;
     bool isOpen = false;
@@ -68,11 +63,11 @@ private:
 // Runs the action when it leaves scope, also when a check fails on the way.
 class OnExit
 {
-public:
+  public:
     explicit OnExit(std::function<void()> action) : action(std::move(action)) {}
     ~OnExit() { action(); }
 
-private:
+  private:
     std::function<void()> action;
 };
 
@@ -88,7 +83,7 @@ bool isReaped(pid_t pid)
 class TestWatcherThreads : public standin::StandInTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -101,7 +96,7 @@ private slots:
     void finishedThreadsAreJoinedAtTheNextStart();
     void destructorWaitsForTheThreads();
 
-private:
+  private:
 };
 
 void TestWatcherThreads::initTestCase()

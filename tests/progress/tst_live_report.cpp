@@ -3,7 +3,7 @@
 
 #include "progress/live_report.h"
 #include "results/report_reader.h"
-#include "results/xtb_runs.h"
+#include "support/xtb_runs.h"
 
 #include <QFile>
 #include <QRandomGenerator>

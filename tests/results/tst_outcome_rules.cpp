@@ -5,7 +5,7 @@
 #include "results/job_folder_results.h"
 #include "results/outcome_rules.h"
 #include "results/report_reader.h"
-#include "xtb_runs.h"
+#include "support/xtb_runs.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

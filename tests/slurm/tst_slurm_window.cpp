@@ -13,6 +13,12 @@
 #include "slurm/slurm_backend.h"
 #include "slurm_test_support.h"
 #include "slurm_window_support.h"
+#include "support/file_access.h"
+#include "support/job_finished_lines.h"
+#include "support/process_table.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -21,7 +27,6 @@
 
 #include <memory>
 
-using namespace jobtest;
 using namespace slurmwindow;
 
 namespace {

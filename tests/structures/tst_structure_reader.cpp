@@ -2,9 +2,11 @@
 // scripts) for every way a reader can end, and the real reader on a structure Open
 // Babel takes minutes over.
 
-#include "jobs/stand_ins.h"
 #include "jobs/pidfd.h"
+#include "jobs/stand_ins.h"
 #include "structures/structure_reader.h"
+#include "support/case_folder.h"
+#include "support/temp_working_dir.h"
 
 #include <QtTest>
 
@@ -18,7 +20,7 @@ using Outcome = std::variant<int, QString>;
 namespace {
 
 // The stand-in reader program "reader" in the folder: a shell script.
-bool writeReader(const standin::CaseFolder &folder, const QByteArray &body, mode_t mode = 0755)
+bool writeReader(const CaseFolder &folder, const QByteArray &body, mode_t mode = 0755)
 {
     return folder.write(QStringLiteral("reader"), "#!/bin/sh\n" + body) &&
            ::chmod(QFile::encodeName(folder.at(QStringLiteral("reader"))).constData(), mode) == 0;
@@ -48,8 +50,8 @@ class TestStructureReader : public QObject
     void realReaderIsFoundForThisBuild();
 
   private:
-    standin::WorkingFolder workingFolder;
-    std::unique_ptr<standin::CaseFolder> folder;
+    TempWorkingDir workingFolder;
+    std::unique_ptr<CaseFolder> folder;
     std::unique_ptr<PidFdsUnavailable> withoutPidFds;
     QString water;
 };
@@ -68,16 +70,16 @@ void TestStructureReader::init()
     if (!pidfds)
         withoutPidFds = std::make_unique<PidFdsUnavailable>(ENOSYS);
     QVERIFY(workingFolder.isValid());
-    folder = std::make_unique<standin::CaseFolder>();
+    folder = std::make_unique<CaseFolder>();
     QVERIFY(folder->isValid());
     water = QDir(qEnvironmentVariable("TOVALIN_TEST_DATA")).filePath(QStringLiteral("water.xyz"));
 }
 
 void TestStructureReader::endings_data()
 {
-    QTest::addColumn<QByteArray>("script");  // empty: no reader program at all
+    QTest::addColumn<QByteArray>("script"); // empty: no reader program at all
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("expected");   // what describe() says of the outcome
+    QTest::addColumn<QString>("expected"); // what describe() says of the outcome
 
     QTest::newRow("number") << QByteArray("echo 3\n") << 0755 << "multiplicity 3";
     QTest::newRow("number after Open Babel's warnings on standard error")
@@ -86,8 +88,7 @@ void TestStructureReader::endings_data()
     QTest::newRow("child left holding the output")
         << QByteArray("sleep 20 2>/dev/null &\necho 2\n") << 0755 << "multiplicity 2";
     QTest::newRow("past the limit")
-        << QByteArray("exec sleep 30\n") << 0755
-        << "error: Open Babel did not finish within 0.3 s";
+        << QByteArray("exec sleep 30\n") << 0755 << "error: Open Babel did not finish within 0.3 s";
     QTest::newRow("killed by a signal")
         << QByteArray("kill -SEGV $$\n") << 0755
         << "error: the structure reader ended with signal 11 (Segmentation fault)";
@@ -121,8 +122,8 @@ void TestStructureReader::endings()
     QElapsedTimer clock;
     clock.start();
     const Outcome outcome = readMultiplicity(reader, water, 300ms);
-    QCOMPARE(describe(outcome), expected.contains(QLatin1String("%1")) ? expected.arg(reader)
-                                                                       : expected);
+    QCOMPARE(describe(outcome),
+             expected.contains(QLatin1String("%1")) ? expected.arg(reader) : expected);
     // Only the reader is waited for, never what it leaves running.
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
 }
@@ -145,12 +146,11 @@ void TestStructureReader::pathIsOneArgumentAsItIs()
 {
     const QString reader = folder->at(QStringLiteral("reader"));
     QVERIFY(writeReader(*folder, "printf '%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/args\"\n"
-                                "echo 1\n"));
+                                 "echo 1\n"));
     const QString path = folder->at(QStringLiteral("$(touch pwned) `touch pwned` 'q' \"d\";.xyz"));
 
     QCOMPARE(describe(readMultiplicity(reader, path, 5s)), QStringLiteral("multiplicity 1"));
-    QCOMPARE(folder->read(QStringLiteral("args")),
-             "1\n" + QFile::encodeName(path) + '\n');
+    QCOMPARE(folder->read(QStringLiteral("args")), "1\n" + QFile::encodeName(path) + '\n');
     QVERIFY(!QFileInfo::exists(folder->at(QStringLiteral("pwned"))));
     QVERIFY(!QFileInfo::exists(QStringLiteral("pwned")));
 }

@@ -3,7 +3,9 @@
 // images, and the window a double click on a loaded structure opens.
 
 #include "structure_window_checks.h"
-#include "support/test_support.h"
+#include "support/drawn_pixels.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 #include "view/structure_view.h"
 #include "view/structure_view_window.h"
 #include "view_fixtures.h"

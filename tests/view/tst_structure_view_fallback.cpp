@@ -4,7 +4,8 @@
 // of the reason the view must give.
 
 #include "structure_window_checks.h"
-#include "support/test_support.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 #include "view/structure_view.h"
 #include "view_fixtures.h"
 
