@@ -317,9 +317,11 @@ void TestSlurmWindow::silentControllerMakesTheRowUnknown()
     QTRY_COMPARE_WITH_TIMEOUT(withoutJobIds(rowTips->of(id)).last(),
                               QStringLiteral("state unknown, the cluster does not answer"), 30000);
     QCOMPARE(f->ui.listWidget_2->item(0)->text(), QStringLiteral("silent"));
+    // Polls go one at a time: once two more have begun, the first of them has had its
+    // answer from the silent controller.
     const int polls = f->ui.slurmBackend->queuePolls();
-    QTest::qWait(3000);
-    QVERIFY2(f->ui.slurmBackend->queuePolls() > polls, "polling goes on");
+    QTRY_VERIFY2_WITH_TIMEOUT(f->ui.slurmBackend->queuePolls() > polls + 1, "polling goes on",
+                              30000);
     QCOMPARE(lines(output->text()).mid(printed),
              QStringList{"Warning: silent: The cluster does not answer, so the job's state is "
                          "unknown: slurm_load_jobs error: Unable to contact slurm controller "
