@@ -1,4 +1,5 @@
 #include "app/embedded_images.h"
+#include "support/holds_throughout.h"
 #include "support/widget_actions.h"
 #include "support/window_fixture.h"
 
@@ -97,8 +98,9 @@ void TestMainWindow::startsWithEmptyFieldsAndDefaults()
 
 void TestMainWindow::startsWithoutPrintingOrRunningHandlers()
 {
-    QTest::qWait(50);
-    QCOMPARE(output->text(), QByteArray());
+    // A handler run at the start would print from the event loop's first turns;
+    // nothing marks that none will, so the loop runs a while.
+    QVERIFY_THROUGHOUT(output->text().isEmpty(), 50);
     QCOMPARE(f->dialogs.captions, QStringList());
 }
 

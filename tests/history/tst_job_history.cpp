@@ -10,6 +10,7 @@
 #include "history/job_store.h"
 #include "settings/setting_fields.h"
 #include "support/file_access.h"
+#include "support/holds_throughout.h"
 #include "support/job_in_window.h"
 #include "support/leftover_processes.h"
 #include "support/setting_keys.h"
@@ -383,8 +384,9 @@ void TestJobHistory::removeAsksAndLeavesTheFiles()
              QStringLiteral("Remove from history|Remove kept from the job history?\nIts files stay "
                             "in ") +
                  folder + '.');
-    QTest::qWait(200);
-    QVERIFY(store()->find(record.request.id));
+    // A removal would reach the store a moment after the answer (as Yes shows below);
+    // nothing marks that none is on its way, so the record is watched a while.
+    QVERIFY_THROUGHOUT(store()->find(record.request.id), 200);
 
     f->dialogs.nextAnswers << true;
     QTest::mouseClick(remove, Qt::LeftButton);

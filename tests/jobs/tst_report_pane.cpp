@@ -1,3 +1,4 @@
+#include "support/holds_throughout.h"
 #include "support/widget_actions.h"
 #include "support/window_fixture.h"
 
@@ -120,8 +121,9 @@ void TestReportPane::clickShowsTheReportAboutASecondLater()
     sinceClick.start();
     QCOMPARE(f->ui.update_timer->interval(), 1000);
     QCOMPARE(f->ui.update_timer->parent(), f->ui.centralwidget);
-    QTest::qWait(600);
-    QCOMPARE(pane(), QString());
+    // The report is due a second after the click, so nothing marks the time before
+    // it: for 600 ms the pane stays empty.
+    QVERIFY_THROUGHOUT(pane().isEmpty(), 600);
     QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("xtb report\n"), 3000);
     QVERIFY(sinceClick.elapsed() >= 900);
 }
@@ -210,7 +212,8 @@ void TestReportPane::clickOnAnotherJobSwitchesTheFollowedReport()
     QVERIFY(firstTimer.isNull());
     QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("two\n"), 3000);
     rewrite(first, "one changed\n");
-    QTest::qWait(2200);
+    QSignalSpy refreshes(f->ui.update_timer, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshes.size() >= 2, 5000);
     QCOMPARE(pane(), QStringLiteral("two\n"));
 }
 
@@ -233,7 +236,8 @@ void TestReportPane::arrowKeysDoNotSwitchTheFollowedReport()
     f->ui.listWidget_2->setFocus();
     QTest::keyClick(f->ui.listWidget_2, Qt::Key_Down);
     QCOMPARE(f->ui.listWidget_2->currentRow(), 1);
-    QTest::qWait(2200);
+    QSignalSpy refreshes(f->ui.update_timer, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshes.size() >= 2, 5000);
     QCOMPARE(pane(), QStringLiteral("one\n"));
 }
 

@@ -2,6 +2,7 @@
 #include "jobs/watcher_threads.h"
 #include "stand_ins.h"
 #include "support/case_folder.h"
+#include "support/holds_throughout.h"
 #include "support/process_table.h"
 
 #include <QtTest>
@@ -158,8 +159,9 @@ void TestWatcherThreads::waitsUntilTheShellHasEnded()
         if (watcher.joinable())
             watcher.detach();
     });
-    // Give a watcher that returns too early every chance to do so.
-    QTest::qSleep(200);
+    // Give a watcher that returns too early every chance to do so (the checks below
+    // catch it): nothing marks that it will not, so it is given a while.
+    holdsThroughout([&] { return !seen->returned; }, 200);
     if (ending == QLatin1String("go"))
         QVERIFY(folder->write(QStringLiteral("go"), ""));
     else if (ending == QLatin1String("kill"))

@@ -11,6 +11,7 @@
 #include "results/report_reader.h"
 #include "results/results_csv.h"
 #include "support/file_access.h"
+#include "support/holds_throughout.h"
 #include "support/job_in_window.h"
 #include "support/leftover_processes.h"
 #include "support/stand_in_xtb.h"
@@ -268,8 +269,8 @@ void TestProgressWindow::exportWritesAllValuesAndThePlot()
 
     // Cancelled: nothing written, nothing said.
     clickButton(progress, "exportDataButton");
-    QTest::qWait(50);
-    QVERIFY(messageLine(progress).startsWith(QStringLiteral("Could not write ")));
+    // Nothing marks that nothing is written, so the line is watched a while.
+    QVERIFY_THROUGHOUT(messageLine(progress).startsWith(QStringLiteral("Could not write ")), 50);
     f->dialogs.nextSaveNames << csv;
     clickButton(progress, "exportDataButton");
     QTRY_COMPARE(messageLine(progress), QStringLiteral("Exported 5 MD steps to ") + csv);
