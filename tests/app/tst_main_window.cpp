@@ -1,9 +1,11 @@
 #include "app/embedded_images.h"
-#include "support/test_support.h"
+#include "support/holds_throughout.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QResource>
-#include <QTextBlock>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QtTest>
 
 #include <memory>
@@ -11,7 +13,7 @@
 class TestMainWindow : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -32,7 +34,7 @@ private slots:
     void imagesAreEmbeddedAsStored_data();
     void imagesAreEmbeddedAsStored();
 
-private:
+  private:
 };
 
 void TestMainWindow::initTestCase()
@@ -89,15 +91,16 @@ void TestMainWindow::startsWithEmptyFieldsAndDefaults()
         if (auto *edit = qobject_cast<QTextEdit *>(w))
             QVERIFY2(!edit->isReadOnly(), qPrintable(w->objectName()));
     }
-    for (QPushButton *button : {ui.pushButton, ui.pushButton_2, ui.pushButton_3, ui.pushButton_4,
-                                ui.pushButton_5})
+    for (QPushButton *button :
+         {ui.pushButton, ui.pushButton_2, ui.pushButton_3, ui.pushButton_4, ui.pushButton_5})
         QVERIFY(button->isEnabled());
 }
 
 void TestMainWindow::startsWithoutPrintingOrRunningHandlers()
 {
-    QTest::qWait(50);
-    QCOMPARE(output->text(), QByteArray());
+    // A handler run at the start would print from the event loop's first turns;
+    // nothing marks that none will, so the loop runs a while.
+    QVERIFY_THROUGHOUT(output->text().isEmpty(), 50);
     QCOMPARE(f->dialogs.captions, QStringList());
 }
 
@@ -127,8 +130,8 @@ void TestMainWindow::menusHoldTheirEntries()
     QCOMPARE(ui.menubar->geometry().topLeft(), QPoint(0, 0));
     QCOMPARE(f->window.menuBar(), ui.menubar);
     QCOMPARE(f->window.statusBar(), ui.statusbar);
-    for (QAction *action : {ui.actionDefine_xtb_path, ui.actionvelmora, ui.actionHow_to_cite,
-                            ui.actionInstructions})
+    for (QAction *action :
+         {ui.actionDefine_xtb_path, ui.actionvelmora, ui.actionHow_to_cite, ui.actionInstructions})
         QCOMPARE(action->parent(), &f->window);
 }
 
@@ -186,8 +189,7 @@ void TestMainWindow::widgetsSitWhereTheTableSays_data()
         {"label_36", "QLabel", "frame_9", 11, 56, 141, 16},
     };
     for (const Row &row : rows)
-        QTest::newRow(row.name) << row.className << row.parent
-                                << QRect(row.x, row.y, row.w, row.h);
+        QTest::newRow(row.name) << row.className << row.parent << QRect(row.x, row.y, row.w, row.h);
 }
 
 void TestMainWindow::widgetsSitWhereTheTableSays()
@@ -206,16 +208,16 @@ void TestMainWindow::widgetsAreCreatedInPanelOrder_data()
 {
     QTest::addColumn<QStringList>("order");
     QTest::newRow("frame_new") << QStringList{
-        "textEdit_3",  "label",       "pushButton_4", "label_9",    "pushButton",
-        "tabWidget",   "label_4",     "listWidget",   "label_15",   "pushButton_3",
-        "pushButton_5", "label_2",    "lineEdit_2",   "pushButton_2", "listWidget_2",
-        "textEdit_5",  "frame_17",    "frame_9",      "label_7",    "lineEdit",
-        "label_13",    "label_14",    "label_51",     "label_52",   "label_53"};
+        "textEdit_3",   "label",    "pushButton_4", "label_9",      "pushButton",
+        "tabWidget",    "label_4",  "listWidget",   "label_15",     "pushButton_3",
+        "pushButton_5", "label_2",  "lineEdit_2",   "pushButton_2", "listWidget_2",
+        "textEdit_5",   "frame_17", "frame_9",      "label_7",      "lineEdit",
+        "label_13",     "label_14", "label_51",     "label_52",     "label_53"};
     QTest::newRow("frame_17") << QStringList{"label_44", "label_45", "label_46", "label_47",
                                              "label_48", "label_49", "label_50"};
-    QTest::newRow("frame_9") << QStringList{"lineEdit_16", "label_37", "label_35", "label_34",
-                                            "lineEdit_17", "lineEdit_18", "lineEdit_15",
-                                            "label_36"};
+    QTest::newRow("frame_9") << QStringList{"lineEdit_16", "label_37",    "label_35",
+                                            "label_34",    "lineEdit_17", "lineEdit_18",
+                                            "lineEdit_15", "label_36"};
     QTest::newRow("scrollAreaWidgetContents") << QStringList{"frame_new"};
 }
 
@@ -237,16 +239,26 @@ void TestMainWindow::textsAndFonts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("heading");
     const std::pair<const char *, const char *> texts[] = {
-        {"label", "Loaded structures"},   {"pushButton_4", "Remove structure"},
-        {"label_9", "Monitor output"},    {"pushButton", "Load structure"},
-        {"label_4", "CALCULATION SETTINGS"}, {"label_15", "Input file"},
-        {"pushButton_3", "RUN JOB"},      {"pushButton_5", "STOP JOB"},
-        {"label_2", "Running jobs"},      {"pushButton_2", "Load settings"},
-        {"label_44", "Resource monitor"}, {"label_45", "CPU:"},
-        {"label_46", "RAM:"},             {"label_47", "HDD:"},
-        {"label_37", "Full path to structure:"}, {"label_35", "Job folder:"},
-        {"label_34", "Selected structure:"}, {"label_36", "Path to structure:"},
-        {"label_7", "Job name"},          {"label_13", "Final command"},
+        {"label", "Loaded structures"},
+        {"pushButton_4", "Remove structure"},
+        {"label_9", "Monitor output"},
+        {"pushButton", "Load structure"},
+        {"label_4", "CALCULATION SETTINGS"},
+        {"label_15", "Input file"},
+        {"pushButton_3", "RUN JOB"},
+        {"pushButton_5", "STOP JOB"},
+        {"label_2", "Running jobs"},
+        {"pushButton_2", "Load settings"},
+        {"label_44", "Resource monitor"},
+        {"label_45", "CPU:"},
+        {"label_46", "RAM:"},
+        {"label_47", "HDD:"},
+        {"label_37", "Full path to structure:"},
+        {"label_35", "Job folder:"},
+        {"label_34", "Selected structure:"},
+        {"label_36", "Path to structure:"},
+        {"label_7", "Job name"},
+        {"label_13", "Final command"},
         {"label_14", "I/O settings"},
     };
     for (const auto &[name, text] : texts)
@@ -339,8 +351,8 @@ void TestMainWindow::imagesAreEmbeddedAsStored_data()
     QTest::addColumn<QString>("label");
     QTest::newRow("brand mark") << ":/newPrefix/Figure 1 - Velmora logo for Tovalin22.png"
                                 << QSize(91, 67) << "label_52";
-    QTest::newRow("program badge") << ":/newPrefix/Tovalin for APP.png" << QSize(65, 67)
-                                   << "label_51";
+    QTest::newRow("program badge")
+        << ":/newPrefix/Tovalin for APP.png" << QSize(65, 67) << "label_51";
 }
 
 void TestMainWindow::imagesAreEmbeddedAsStored()
@@ -366,8 +378,9 @@ void TestMainWindow::imagesAreEmbeddedAsStored()
     QVERIFY(png.contains("iCCP"));
 
     auto *shownBy = f->window.findChild<QLabel *>(label);
-    QCOMPARE(shownBy->text(), QStringLiteral("<html><head/><body><p><img src=\"%1\"/></p></body></html>")
-                                  .arg(resourcePath));
+    QCOMPARE(shownBy->text(),
+             QStringLiteral("<html><head/><body><p><img src=\"%1\"/></p></body></html>")
+                 .arg(resourcePath));
     QCOMPARE(shownBy->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
 }
 

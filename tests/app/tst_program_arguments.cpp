@@ -5,7 +5,9 @@
 #include "app/program_arguments.h"
 #include "common/command_line.h"
 #include "support/permission_bits.h"
-#include "support/test_support.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -23,7 +25,8 @@ class TestProgramArguments : public WindowTest
     void fileThatCannotBeRead();
     void helpAndVersionNeedNoDisplay_data();
     void helpAndVersionNeedNoDisplay();
-    void qtOptionsAreHonouredAndNoFiles();};
+    void qtOptionsAreHonouredAndNoFiles();
+};
 
 namespace {
 

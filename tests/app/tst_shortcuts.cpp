@@ -2,11 +2,18 @@
 // is: each does what the click on its button or menu entry does, with the same
 // printed lines, and nothing else.
 
-#include "jobs/job_test_support.h"
+#include "support/file_access.h"
+#include "support/holds_throughout.h"
+#include "support/job_finished_lines.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
+#include "support/process_table.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
-
-using namespace jobtest;
 
 namespace {
 
@@ -223,8 +230,9 @@ void TestShortcuts::ctrlQClosesTheWindowAndTheJobGoesOn()
     // Closed as by its close button; in the program that ends the event loop.
     QVERIFY(!f->window.isVisible());
     // The job is not stopped: its shell runs on until the job ends by itself.
-    QTest::qWait(300);
-    QVERIFY(!hasEnded(shell));
+    // A stop would end the shell within moments; nothing marks that none was sent, so
+    // the shell is watched a while.
+    QVERIFY_THROUGHOUT(!hasEnded(shell), 300);
     QVERIFY(QFile::remove(xtbFolder + QStringLiteral("/hold")));
     WAIT_UNTIL_NO_JOB_IS_LISTED();
     QCOMPARE(lines(output->text()).mid(1),

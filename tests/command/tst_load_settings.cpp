@@ -1,6 +1,7 @@
 #include "command/settings_snapshot.h"
 #include "support/setting_keys.h"
-#include "support/test_support.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 

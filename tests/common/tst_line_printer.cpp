@@ -1,5 +1,5 @@
 #include "common/line_printer.h"
-#include "support/test_support.h"
+#include "support/stream_capture.h"
 
 #include <QtTest>
 
@@ -9,7 +9,7 @@
 class TestLinePrinter : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void printsOneLineInUtf8();
     void linesFromManyThreadsStayWhole();
 };
@@ -20,7 +20,8 @@ void TestLinePrinter::printsOneLineInUtf8()
     printLine(QStringLiteral("Solvent CH₂Cl₂"));
     printLine(QString());
     printLine(QStringLiteral("job two\nlines\r"));
-    QCOMPARE(capture.text(), QByteArray("Solvent CH\xe2\x82\x82" "Cl\xe2\x82\x82\n\njob two\\nlines\\r\n"));
+    QCOMPARE(capture.text(), QByteArray("Solvent CH\xe2\x82\x82"
+                                        "Cl\xe2\x82\x82\n\njob two\\nlines\\r\n"));
 }
 
 void TestLinePrinter::linesFromManyThreadsStayWhole()

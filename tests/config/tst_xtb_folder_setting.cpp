@@ -1,18 +1,22 @@
 // File > "Define xtb path" and the settings.ini it writes, read again by each launch.
 
-#include "jobs/job_test_support.h"
+#include "support/file_access.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QSettings>
 #include <QtTest>
 
 #include <memory>
 
-using namespace jobtest;
-
 class TestXtbFolderSetting : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -25,7 +29,7 @@ private slots:
     void unwritableFileIsReported();
     void handEditTakesEffectAtTheNextLaunch();
 
-private:
+  private:
     void choose(const QString &folder);
     void launch(const QString &jobName);
     void waitUntilNoJobIsListed();

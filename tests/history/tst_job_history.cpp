@@ -8,10 +8,16 @@
 #include "history/job_history_window.h"
 #include "history/job_record_json.h"
 #include "history/job_store.h"
-#include "jobs/job_test_support.h"
 #include "settings/setting_fields.h"
 #include "support/earlier_history.h"
+#include "support/file_access.h"
+#include "support/holds_throughout.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
 #include "support/setting_keys.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/window_fixture.h"
 
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -21,7 +27,7 @@
 #include <QTableView>
 #include <QtTest>
 
-using namespace jobtest;
+#include <optional>
 
 namespace {
 
@@ -386,8 +392,9 @@ void TestJobHistory::removeAsksAndLeavesTheFiles()
              QStringLiteral("Remove from history|Remove kept from the job history?\nIts files stay "
                             "in ") +
                  folder + '.');
-    QTest::qWait(200);
-    QVERIFY(store()->find(record.request.id));
+    // A removal would reach the store a moment after the answer (as Yes shows below);
+    // nothing marks that none is on its way, so the record is watched a while.
+    QVERIFY_THROUGHOUT(store()->find(record.request.id), 200);
 
     f->dialogs.nextAnswers << true;
     QTest::mouseClick(remove, Qt::LeftButton);

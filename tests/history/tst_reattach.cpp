@@ -6,15 +6,20 @@
 
 #include "history/job_history.h"
 #include "history/job_store.h"
-#include "jobs/job_test_support.h"
+#include "support/file_access.h"
+#include "support/job_finished_lines.h"
+#include "support/leftover_processes.h"
+#include "support/process_table.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QProcess>
 #include <QtTest>
 
 #include <csignal>
 #include <sys/prctl.h>
-
-using namespace jobtest;
 
 namespace {
 

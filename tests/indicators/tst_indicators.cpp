@@ -1,4 +1,4 @@
-#include "support/test_support.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
@@ -25,7 +25,7 @@ QString systemMessage(int error)
 class TestIndicators : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -36,9 +36,8 @@ private slots:
     void diskIndicatorFollowsTheField();
     void diskIndicatorRecoversAtTheFirstGoodRefresh();
 
-private:
+  private:
     void waitForDiskRefresh();
-
 };
 
 void TestIndicators::init()

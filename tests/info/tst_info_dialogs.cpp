@@ -1,5 +1,5 @@
 #include "info/info_dialogs.h"
-#include "support/test_support.h"
+#include "support/window_fixture.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -38,7 +38,7 @@ ModalSeen describe(QDialog &dialog)
 class TestInfoDialogs : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -50,7 +50,7 @@ private slots:
     void textsHoldTheirFixedLines_data();
     void textsHoldTheirFixedLines();
 
-private:
+  private:
 };
 
 void TestInfoDialogs::init()
@@ -69,13 +69,16 @@ void TestInfoDialogs::menuEntryBuildsAFreshModalDialog_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Help > Instructions") << "actionInstructions" << "InstructionsDialog"
-                                         << "Instructions for using Tovalin"
-                                         << QRect(100, 100, 1000, 800);
-    QTest::newRow("About > How to cite") << "actionHow_to_cite" << "CitationsDialog"
-                                         << "Instructions for citations"
-                                         << QRect(100, 100, 1200, 500);
-    QTest::newRow("About > Velmora") << "actionvelmora" << "VelmoraDialog"
+    QTest::newRow("Help > Instructions")
+        << "actionInstructions"
+        << "InstructionsDialog"
+        << "Instructions for using Tovalin" << QRect(100, 100, 1000, 800);
+    QTest::newRow("About > How to cite")
+        << "actionHow_to_cite"
+        << "CitationsDialog"
+        << "Instructions for citations" << QRect(100, 100, 1200, 500);
+    QTest::newRow("About > Velmora") << "actionvelmora"
+                                     << "VelmoraDialog"
                                      << "About Velmora Tovalin" << QRect(100, 100, 1400, 900);
 }
 
@@ -189,7 +192,9 @@ void TestInfoDialogs::textsHoldTheirFixedLines_data()
                        "<b>Step 4: Loading the Settings and Running the Calculation</b>",
                        "<b>Step 5: Manual Setup of the Input File</b>",
                        "<b>Step 6: Monitor the Progress of the Calculation</b>",
-                       "<b>Important notice", "<b>Important", "font-size:12pt"};
+                       "<b>Important notice",
+                       "<b>Important",
+                       "font-size:12pt"};
     QTest::newRow("citations") << "actionHow_to_cite"
                                << QStringList{"<b>GUI for the xTB program by Velmora</b>",
                                               "<b>Instructions for Citations</b>",

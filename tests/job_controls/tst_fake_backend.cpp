@@ -8,13 +8,16 @@
 #include "jobs/job_model.h"
 #include "jobs/where_jobs_run.h"
 #include "slurm/slurm_window_support.h"
+#include "support/job_finished_lines.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QtTest>
 
-using namespace jobtest;
 using namespace slurmwindow;
 
 namespace {

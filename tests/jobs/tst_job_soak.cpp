@@ -2,13 +2,18 @@
 // random time of up to two seconds. Every job is listed and leaves again, reported
 // once, and nothing stays behind: no unreaped shell, no watcher thread.
 
-#include "jobs/job_test_support.h"
+#include "support/file_access.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
+#include "support/process_table.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
 #include <memory>
-
-using namespace jobtest;
+#include <unistd.h>
 
 namespace {
 
@@ -23,13 +28,13 @@ const QByteArray randomSleeper = "r=$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')\
 class TestJobSoak : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
     void fiftyJobsComeAndGo();
 
-private:
+  private:
 };
 
 void TestJobSoak::init()

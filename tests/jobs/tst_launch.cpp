@@ -1,14 +1,22 @@
 // "RUN JOB": the job folder beside the structure, the copies made there, the printed
 // command line, and the stand-in xtb that the shell starts in that folder.
 
-#include "jobs/job_test_support.h"
+#include "support/file_access.h"
+#include "support/job_finished_lines.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
+#include "support/process_table.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QSettings>
 #include <QtTest>
 
 #include <memory>
-
-using namespace jobtest;
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,11 +33,10 @@ const QByteArray recorder = "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > a
 
 } // namespace
 
-
 class TestLaunch : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -61,7 +68,7 @@ private slots:
     void noStructureSelected();
     void inputFileThatCannotBeWritten();
 
-private:
+  private:
     QString cwd() const { return workingDir->path(); }
     QString inMol(const QString &name) const { return cwd() + QStringLiteral("/mol/") + name; }
     void useXtbFolder(const QString &folder);
@@ -158,9 +165,9 @@ void TestLaunch::launchRunsTheShellInTheJobFolder()
     QCOMPARE(readFile(jobFolder + QStringLiteral("/cwd.txt")), QFile::encodeName(jobFolder) + '\n');
     QCOMPARE(readFile(jobFolder + QStringLiteral("/job_1.out")), QByteArray("stand-in output\n"));
     // The job's record in its folder is written by the history's thread.
-    QTRY_COMPARE_WITH_TIMEOUT(treeOf(jobFolder), (QStringList{"args.txt", "cwd.txt", "input.inp",
-                                                             "job_1.out", "tovalin-job.json",
-                                                             "water.xyz"}),
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(jobFolder),
+                              (QStringList{"args.txt", "cwd.txt", "input.inp", "job_1.out",
+                                           "tovalin-job.json", "water.xyz"}),
                               5000);
     // The entry stays after the job has left the list.
     QCOMPARE(f->ui.process_ids.value(QStringLiteral("job_1")), shell);
@@ -602,9 +609,9 @@ void TestLaunch::jobNameWithSlashesMakesNestedFolders()
     QCOMPARE(rows(f->ui.listWidget_2), QStringList{jobName});
     WAIT_UNTIL_NO_JOB_IS_LISTED();
     const QString folder = QDir::cleanPath(cwd() + '/' + jobFolder);
-    QTRY_COMPARE_WITH_TIMEOUT(treeOf(folder), (QStringList{"args.txt", "cwd.txt", "input.inp",
-                                                          "run.out", "tovalin-job.json",
-                                                          "water.xyz"}),
+    QTRY_COMPARE_WITH_TIMEOUT(treeOf(folder),
+                              (QStringList{"args.txt", "cwd.txt", "input.inp", "run.out",
+                                           "tovalin-job.json", "water.xyz"}),
                               5000);
     QCOMPARE(readFile(folder + QStringLiteral("/cwd.txt")), QFile::encodeName(folder) + '\n');
     QCOMPARE(lines(output->text()),

@@ -5,14 +5,13 @@
 #include "jobs/job_monitor.h"
 #include "jobs/local_backend.h"
 #include "stand_ins.h"
+#include "support/case_folder.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <optional>
 #include <sys/stat.h>
-
-using standin::CaseFolder;
 
 class TestLocalBackend : public standin::StandInTest
 {

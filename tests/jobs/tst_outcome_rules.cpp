@@ -5,7 +5,7 @@
 #include "jobs/outcome_rules.h"
 #include "results/job_folder_results.h"
 #include "results/report_reader.h"
-#include "results/xtb_runs.h"
+#include "support/xtb_runs.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

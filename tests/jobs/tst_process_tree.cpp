@@ -1,6 +1,8 @@
 #include "common/process_tree.h"
 #include "jobs/shell_process.h"
 #include "stand_ins.h"
+#include "support/case_folder.h"
+#include "support/process_table.h"
 
 #include <QtTest>
 
@@ -8,8 +10,6 @@
 #include <csignal>
 #include <memory>
 #include <set>
-
-using standin::CaseFolder;
 
 namespace {
 
@@ -159,7 +159,7 @@ void TestProcessTree::parsesOwnStatLine()
     QVERIFY(entry);
     QCOMPARE(entry->pid, ::getpid());
     QCOMPARE(entry->parent, ::getppid());
-    QCOMPARE(QByteArray::number(entry->startTime), standin::statFields(::getpid()).value(19));
+    QCOMPARE(QByteArray::number(entry->startTime), statFields(::getpid()).value(19));
     QVERIFY(entry->startTime > 0);
 }
 
@@ -254,8 +254,8 @@ void TestProcessTree::findsRealShellTree()
     QCOMPARE(found[0].parent, shell);
     QCOMPARE(found[1].pid, grandchild);
     QCOMPARE(found[1].parent, child);
-    QCOMPARE(QByteArray::number(found[0].startTime), standin::statFields(child).value(19));
-    QCOMPARE(QByteArray::number(found[1].startTime), standin::statFields(grandchild).value(19));
+    QCOMPARE(QByteArray::number(found[0].startTime), statFields(child).value(19));
+    QCOMPARE(QByteArray::number(found[1].startTime), statFields(grandchild).value(19));
 
     // Seen from the test process, the shell is the one child below it.
     const std::vector<ProcessEntry> mine = descendantsOf(::getpid(), everything);
@@ -293,9 +293,9 @@ void TestProcessTree::holdsOnlyListedProcessesStillThere()
     QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("second.pid")) != 0, 10000);
     // Signalled below: each must run sleep already, not the shell's forked copy that would
     // take a TERM with the shell's handler.
-    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(folder->pid(QStringLiteral("first.pid"))),
+    QTRY_COMPARE_WITH_TIMEOUT(commandNameOf(folder->pid(QStringLiteral("first.pid"))),
                               QByteArray("sleep"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(folder->pid(QStringLiteral("second.pid"))),
+    QTRY_COMPARE_WITH_TIMEOUT(commandNameOf(folder->pid(QStringLiteral("second.pid"))),
                               QByteArray("sleep"), 10000);
     const QMap<pid_t, QString> names{{folder->pid(QStringLiteral("first.pid")), "first"},
                                      {folder->pid(QStringLiteral("second.pid")), "second"}};
@@ -305,7 +305,7 @@ void TestProcessTree::holdsOnlyListedProcessesStillThere()
     if (firstEnds) {
         const pid_t first = folder->pid(QStringLiteral("first.pid"));
         QCOMPARE(::kill(first, SIGKILL), 0); // the shell's unreaped child: still this sleep
-        QTRY_VERIFY_WITH_TIMEOUT(standin::stateOf(first) == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stateOf(first) == 0, 10000);
     }
     if (secondReused) {
         for (ProcessEntry &entry : listed)
@@ -326,7 +326,7 @@ void TestProcessTree::holdsOnlyListedProcessesStillThere()
     // Each pidfd reaches the very process it was opened for.
     for (const ProcessHandle &process : holds) {
         QCOMPARE(process.sendSignal(SIGTERM), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(standin::stateOf(process.pid()) == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stateOf(process.pid()) == 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(process.hasEnded(), 10000);
     }
 }

@@ -1,6 +1,8 @@
 #include "common/pidfd.h"
 #include "jobs/job_stop.h"
 #include "stand_ins.h"
+#include "support/case_folder.h"
+#include "support/process_table.h"
 
 #include <QtTest>
 
@@ -8,7 +10,6 @@
 #include <memory>
 
 using namespace std::chrono_literals;
-using standin::CaseFolder;
 
 namespace {
 
@@ -34,7 +35,7 @@ bool stopAndWait(pid_t pid)
     if (::kill(pid, SIGSTOP) != 0)
         return false;
     for (int i = 0; i < 2000; ++i) {
-        if (standin::stateOf(pid) == 'T')
+        if (stateOf(pid) == 'T')
             return true;
         QTest::qSleep(5);
     }
@@ -47,7 +48,7 @@ bool stopAndWait(pid_t pid)
 bool sleepRuns(const CaseFolder &folder)
 {
     for (int i = 0; i < 2000; ++i) {
-        if (standin::commandNameOf(folder.pid(QStringLiteral("sleep.pid"))) == "sleep")
+        if (commandNameOf(folder.pid(QStringLiteral("sleep.pid"))) == "sleep")
             return true;
         QTest::qSleep(5);
     }
@@ -220,7 +221,7 @@ void TestProcessTreeStop::descendantGetsTheGraceTimeAfterTheShellEnds()
     QVERIFY(shell);
     QTRY_VERIFY_WITH_TIMEOUT(folder->pid(QStringLiteral("child.pid")) != 0, 10000);
     QVERIFY(sleepRuns(*folder));
-    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
     const pid_t child = folder->pid(QStringLiteral("child.pid"));
 
     const StopOutcome outcome = stopProcessTree(*shell, 20s);
@@ -267,7 +268,7 @@ void TestProcessTreeStop::whatOutlivesTermIsKilled()
     QVERIFY(sleepRuns(*folder));
     const pid_t sleep = folder->pid(QStringLiteral("sleep.pid"));
     if (command.endsWith(QLatin1String("exec sleep 1000")))
-        QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
 
     const StopOutcome outcome = stopProcessTree(*shell, 500ms);
     QCOMPARE(outcome.result, StopOutcome::Stopped);
@@ -305,11 +306,11 @@ void TestProcessTreeStop::endedShellIsLeftAsItIs()
 
     const StopOutcome outcome = stopProcessTree(*shell, 500ms);
     QCOMPARE(outcome.result, StopOutcome::ShellGone);
-    QVERIFY(!standin::signalPending(orphan, SIGTERM));
-    QCOMPARE(standin::stateOf(orphan), 'T');
+    QVERIFY(!signalPending(orphan, SIGTERM));
+    QCOMPARE(stateOf(orphan), 'T');
     if (!reapedFirst)
         QCOMPARE(standin::howItEnded(standin::reap(shell->pid())), QStringLiteral("exit 3"));
-    QVERIFY(!standin::signalPending(orphan, SIGTERM));
+    QVERIFY(!signalPending(orphan, SIGTERM));
 }
 
 // Processes of the job that have already ended are no obstacle: the stop goes on with
@@ -335,13 +336,12 @@ void TestProcessTreeStop::descendantThatEndedEarlierDoesNotMatter()
     QVERIFY(shell);
     QVERIFY(sleepRuns(*folder));
     const pid_t sleep = folder->pid(QStringLiteral("sleep.pid"));
-    QTRY_COMPARE_WITH_TIMEOUT(standin::commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(commandNameOf(shell->pid()), QByteArray("sleep"), 10000);
     pid_t zombie = 0;
     if (zombieBelowSleep) {
-        QTRY_VERIFY_WITH_TIMEOUT(standin::childrenOf(sleep).size() == 1 &&
-                                     standin::stateOf(standin::childrenOf(sleep)[0]) == 'Z',
-                                 10000);
-        zombie = standin::childrenOf(sleep)[0];
+        QTRY_VERIFY_WITH_TIMEOUT(
+            childrenOf(sleep).size() == 1 && stateOf(childrenOf(sleep)[0]) == 'Z', 10000);
+        zombie = childrenOf(sleep)[0];
     }
 
     const StopOutcome outcome = stopProcessTree(*shell, 20s);
@@ -383,10 +383,10 @@ void TestProcessTreeStop::otherJobsAreLeftAlone()
     QCOMPARE(outcome.result, StopOutcome::Stopped);
     QCOMPARE(standin::howItEnded(standin::reap(shell->pid())), standin::endedBySignal(SIGTERM));
 
-    QVERIFY(!standin::signalPending(otherShell->pid(), SIGTERM));
-    QVERIFY(!standin::signalPending(otherChild, SIGTERM));
-    QCOMPARE(standin::stateOf(otherShell->pid()), 'T');
-    QCOMPARE(standin::stateOf(otherChild), 'T');
+    QVERIFY(!signalPending(otherShell->pid(), SIGTERM));
+    QVERIFY(!signalPending(otherChild, SIGTERM));
+    QCOMPARE(stateOf(otherShell->pid()), 'T');
+    QCOMPARE(stateOf(otherChild), 'T');
     QVERIFY(!otherShell->hasEnded());
 }
 

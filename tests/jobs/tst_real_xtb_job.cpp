@@ -1,19 +1,24 @@
 // A real job: the xtb of the system (/usr/bin/xtb) optimizes water, set up, started
 // and followed through the window as a user does it.
 
-#include "jobs/job_test_support.h"
+#include "support/file_access.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
+#include "support/process_table.h"
 #include "support/steady_md.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
-
-using namespace jobtest;
 
 class TestRealXtbJob : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -21,7 +26,7 @@ private slots:
     void optimizationOfWaterRunsToItsEnd();
     void stopEndsARunningDynamics();
 
-private:
+  private:
     std::unique_ptr<StderrCapture> errors; // xtb's own messages go there
 };
 

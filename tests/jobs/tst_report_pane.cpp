@@ -1,4 +1,6 @@
-#include "support/test_support.h"
+#include "support/holds_throughout.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QScrollBar>
 #include <QtTest>
@@ -10,7 +12,7 @@
 class TestReportPane : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -26,7 +28,7 @@ private slots:
     void endedJobIsStillFollowed();
     void viewIsAtTheEndOfALongReport();
 
-private:
+  private:
     QString launch(const QString &jobName, const QByteArray &report);
     void selectStructureIn(const QString &folder);
     void stopAll();
@@ -101,7 +103,8 @@ void TestReportPane::stopAll()
 
 namespace {
 
-void rewrite(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+void rewrite(const QString &path, const QByteArray &bytes,
+             QIODevice::OpenMode mode = QIODevice::WriteOnly)
 {
     QFile file(path);
     QVERIFY(file.open(mode));
@@ -118,8 +121,9 @@ void TestReportPane::clickShowsTheReportAboutASecondLater()
     sinceClick.start();
     QCOMPARE(f->ui.update_timer->interval(), 1000);
     QCOMPARE(f->ui.update_timer->parent(), f->ui.centralwidget);
-    QTest::qWait(600);
-    QCOMPARE(pane(), QString());
+    // The report is due a second after the click, so nothing marks the time before
+    // it: for 600 ms the pane stays empty.
+    QVERIFY_THROUGHOUT(pane().isEmpty(), 600);
     QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("xtb report\n"), 3000);
     QVERIFY(sinceClick.elapsed() >= 900);
 }
@@ -129,8 +133,9 @@ void TestReportPane::reportIsReadAsUtf8WithLineEndsMadeLf()
     static const char report[] = "a\r\nb\rc\nCH\xe2\x82\x82 \xff\xfe ok\x00 end";
     launch(QStringLiteral("job_1"), QByteArray(report, sizeof report - 1));
     click(0);
-    QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("a\nb\nc\nCH\u2082 \uFFFD\uFFFD ok") +
-                                          QChar(0) + QStringLiteral(" end"),
+    QTRY_COMPARE_WITH_TIMEOUT(pane(),
+                              QStringLiteral("a\nb\nc\nCH\u2082 \uFFFD\uFFFD ok") + QChar(0) +
+                                  QStringLiteral(" end"),
                               3000);
 }
 
@@ -143,8 +148,8 @@ void TestReportPane::growingReportAppendsAndEqualsAFullRead()
     rewrite(report, "second\r", QIODevice::Append);
     QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("first line\nsecond\n"), 3000);
     rewrite(report, "\nthird CH\xe2\x82", QIODevice::Append);
-    QTRY_VERIFY_WITH_TIMEOUT(pane().startsWith(QStringLiteral("first line\nsecond\nthird CH\uFFFD")),
-                             3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        pane().startsWith(QStringLiteral("first line\nsecond\nthird CH\uFFFD")), 3000);
     rewrite(report, "\x82\n", QIODevice::Append);
     QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("first line\nsecond\nthird CH\u2082\n"), 3000);
     // A report that was rewritten from the start is shown as it now is.
@@ -190,8 +195,8 @@ void TestReportPane::unreadableReportIsReportedEverySecond()
     // A folder in its place fails too; the pane still keeps what it had.
     QVERIFY(QDir().mkdir(report));
     const QByteArray beforeFolder = output->text();
-    QTRY_VERIFY_WITH_TIMEOUT(output->text().mid(beforeFolder.size()).contains("Error reading file: "),
-                             3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        output->text().mid(beforeFolder.size()).contains("Error reading file: "), 3000);
     QCOMPARE(pane(), QStringLiteral("kept\n"));
     QVERIFY(QDir().rmdir(report));
 }
@@ -207,7 +212,8 @@ void TestReportPane::clickOnAnotherJobSwitchesTheFollowedReport()
     QVERIFY(firstTimer.isNull());
     QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("two\n"), 3000);
     rewrite(first, "one changed\n");
-    QTest::qWait(2200);
+    QSignalSpy refreshes(f->ui.update_timer, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshes.size() >= 2, 5000);
     QCOMPARE(pane(), QStringLiteral("two\n"));
 }
 
@@ -230,7 +236,8 @@ void TestReportPane::arrowKeysDoNotSwitchTheFollowedReport()
     f->ui.listWidget_2->setFocus();
     QTest::keyClick(f->ui.listWidget_2, Qt::Key_Down);
     QCOMPARE(f->ui.listWidget_2->currentRow(), 1);
-    QTest::qWait(2200);
+    QSignalSpy refreshes(f->ui.update_timer, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshes.size() >= 2, 5000);
     QCOMPARE(pane(), QStringLiteral("one\n"));
 }
 

@@ -7,14 +7,23 @@
 
 #include "common/pidfd.h"
 #include "jobs/job_model.h"
-#include "jobs/job_test_support.h"
+#include "common/pidfd.h"
+#include "support/file_access.h"
+#include "support/job_finished_lines.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
+#include "support/process_table.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <sys/prctl.h>
-
-using namespace jobtest;
+#include <sys/wait.h>
 
 namespace {
 

@@ -1,6 +1,9 @@
 #include "common/process_handle.h"
 #include "jobs/watcher_threads.h"
 #include "stand_ins.h"
+#include "support/case_folder.h"
+#include "support/holds_throughout.h"
+#include "support/process_table.h"
 
 #include <QtTest>
 
@@ -15,7 +18,6 @@
 #include <thread>
 
 using namespace std::chrono_literals;
-using standin::CaseFolder;
 
 namespace {
 
@@ -35,14 +37,6 @@ bool returnsWithin(std::function<void()> call, std::chrono::seconds limit)
     }
     thread.join();
     return true;
-}
-
-// Threads of this process, as the kernel counts them.
-int threadCount()
-{
-    return QDir(QStringLiteral("/proc/self/task"))
-        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-        .size();
 }
 
 // A gate that threads wait at until the test opens it.
@@ -165,8 +159,9 @@ void TestWatcherThreads::waitsUntilTheShellHasEnded()
         if (watcher.joinable())
             watcher.detach();
     });
-    // Give a watcher that returns too early every chance to do so.
-    QTest::qSleep(200);
+    // Give a watcher that returns too early every chance to do so (the checks below
+    // catch it): nothing marks that it will not, so it is given a while.
+    holdsThroughout([&] { return !seen->returned; }, 200);
     if (ending == QLatin1String("go"))
         QVERIFY(folder->write(QStringLiteral("go"), ""));
     else if (ending == QLatin1String("kill"))

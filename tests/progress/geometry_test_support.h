@@ -5,9 +5,9 @@
 
 #include "progress/geometry_window.h"
 #include "progress/progress_window.h"
-#include "results/xtb_runs.h"
+#include "support/widget_actions.h"
+#include "support/xtb_runs.h"
 #include "view/structure_view.h"
-#include "view/structure_window_checks.h"
 
 #include <QAbstractItemModel>
 #include <QPushButton>

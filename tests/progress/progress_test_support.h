@@ -2,11 +2,10 @@
 // open, and what one of them shows.
 #pragma once
 
-#include "support/test_support.h"
-
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtCharts/QChartView>
 #include <QtCharts/QXYSeries>

@@ -5,8 +5,8 @@
 
 #include "progress/energy_chart.h"
 #include "progress/geometry_test_support.h"
-#include "support/test_support.h"
-#include "view/view_fixtures.h"
+#include "support/drawn_pixels.h"
+#include "support/window_fixture.h"
 
 #include <QListWidget>
 #include <QProcess>

@@ -6,7 +6,7 @@
 
 #include "progress/geometry_test_support.h"
 #include "progress/progress_test_support.h"
-#include "support/test_support.h"
+#include "support/window_fixture.h"
 
 #include <QLabel>
 #include <QSlider>

@@ -6,7 +6,7 @@
 #include "progress/job_geometry.h"
 #include "progress/plot_points.h"
 #include "results/report_reader.h"
-#include "results/xtb_runs.h"
+#include "support/xtb_runs.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,7 +3,8 @@
 
 #include "progress/live_report.h"
 #include "results/report_reader.h"
-#include "results/xtb_runs.h"
+#include "support/holds_throughout.h"
+#include "support/xtb_runs.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -114,9 +115,10 @@ void TestLiveReport::growingReportArrivesAsItsNewEntries()
     QVERIFY(follower.onGuiThread);
     QVERIFY(follower.problems.isEmpty());
 
+    // The report looks every 10 ms; nothing marks that no look finds more, so ten
+    // looks' time is watched.
     const int sent = follower.progresses.size();
-    QTest::qWait(100);
-    QCOMPARE(follower.progresses.size(), sent);
+    QVERIFY_THROUGHOUT(follower.progresses.size() == sent, 100);
 }
 
 void TestLiveReport::reportWrittenAnewStartsOver()
@@ -145,8 +147,8 @@ void TestLiveReport::missingReportIsSaidOnceThenFollowed()
     Follower follower(live);
     QTRY_COMPARE(follower.problems.size(), 1);
     QCOMPARE(follower.problems.first(), QStringLiteral("No such file or directory"));
-    QTest::qWait(100);
-    QCOMPARE(follower.problems.size(), 1);
+    // Ten looks' time: nothing marks that no look says it again.
+    QVERIFY_THROUGHOUT(follower.problems.size() == 1, 100);
     QVERIFY(follower.progresses.isEmpty());
 
     const QByteArray report = xtbruns::report("md_methane");

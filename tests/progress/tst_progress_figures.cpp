@@ -7,7 +7,7 @@
 #include "progress/result_row_texts.h"
 #include "results/job_folder_results.h"
 #include "results/report_reader.h"
-#include "results/xtb_runs.h"
+#include "support/xtb_runs.h"
 
 #include <QDir>
 #include <QRandomGenerator>

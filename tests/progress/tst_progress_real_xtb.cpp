@@ -4,11 +4,16 @@
 // end, then as they ended.
 
 #include "jobs/job_model.h"
-#include "jobs/job_test_support.h"
 #include "progress/progress_test_support.h"
 #include "progress/result_row_texts.h"
 #include "results/report_reader.h"
+#include "support/file_access.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
 #include "support/steady_md.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
@@ -16,7 +21,6 @@
 
 #include <memory>
 
-using namespace jobtest;
 using namespace progresstest;
 
 namespace {

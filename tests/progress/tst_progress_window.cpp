@@ -5,19 +5,24 @@
 // the job history stores, their folders intact, gone or garbage.
 
 #include "jobs/job_model.h"
-#include "jobs/job_test_support.h"
 #include "progress/progress_test_support.h"
 #include "progress/progress_window.h"
 #include "progress/progress_windows.h"
 #include "results/report_reader.h"
 #include "results/results_csv.h"
-#include "results/xtb_runs.h"
+#include "support/file_access.h"
+#include "support/holds_throughout.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
+#include "support/stand_in_xtb.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
+#include "support/xtb_runs.h"
 
 #include <QImage>
 #include <QMenu>
 #include <QtTest>
 
-using namespace jobtest;
 using namespace progresstest;
 
 namespace {
@@ -264,8 +269,8 @@ void TestProgressWindow::exportWritesAllValuesAndThePlot()
 
     // Cancelled: nothing written, nothing said.
     clickButton(progress, "exportDataButton");
-    QTest::qWait(50);
-    QVERIFY(messageLine(progress).startsWith(QStringLiteral("Could not write ")));
+    // Nothing marks that nothing is written, so the line is watched a while.
+    QVERIFY_THROUGHOUT(messageLine(progress).startsWith(QStringLiteral("Could not write ")), 50);
     f->dialogs.nextSaveNames << csv;
     clickButton(progress, "exportDataButton");
     QTRY_COMPARE(messageLine(progress), QStringLiteral("Exported 5 MD steps to ") + csv);

@@ -5,7 +5,7 @@
 
 #include "results/report_reader.h"
 #include "results/results_csv.h"
-#include "xtb_runs.h"
+#include "support/xtb_runs.h"
 
 #include <QtTest>
 

@@ -8,7 +8,7 @@
 #include "results/structure_files.h"
 #include "results/trajectory_reader.h"
 #include "results/vibration_files.h"
-#include "xtb_runs.h"
+#include "support/xtb_runs.h"
 
 #include <QtTest>
 

@@ -6,15 +6,22 @@
 // settings.ini of the working directory, that no command the user did not write ran,
 // and that the structure file is as it was.
 
-#include "jobs/job_test_support.h"
+#include "support/file_access.h"
+#include "support/job_finished_lines.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
 #include "support/permission_checks.h"
+#include "support/process_table.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QMap>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
-
-using namespace jobtest;
 
 namespace {
 
@@ -56,7 +63,6 @@ Snapshot snapshotOf(const QString &root)
 }
 
 } // namespace
-
 
 class TestBadInput : public WindowTest
 {
@@ -330,10 +336,9 @@ void TestBadInput::structuresThatAreNotStructures()
                                                      "Permission denied")
                                           .arg(jobFolder)});
     } else if (kind == QLatin1String("unreadable")) {
-        QCOMPARE(
-            printed,
-            QStringList{
-                QStringLiteral("Error: could not copy %1 to %2: Permission denied").arg(path, copy)});
+        QCOMPARE(printed,
+                 QStringList{QStringLiteral("Error: could not copy %1 to %2: Permission denied")
+                                 .arg(path, copy)});
     } else {
         QCOMPARE(rows(f->ui.listWidget_2), QStringList{"job_1"});
         WAIT_UNTIL_NO_JOB_IS_LISTED();

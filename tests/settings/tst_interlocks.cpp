@@ -1,5 +1,5 @@
 #include "settings/setting_rules.h"
-#include "support/test_support.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 

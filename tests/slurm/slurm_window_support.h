@@ -4,10 +4,11 @@
 #pragma once
 
 #include "jobs/job_backends.h"
-#include "jobs/job_test_support.h"
 #include "slurm/slurm_backend.h"
 #include "slurm/slurm_settings.h"
+#include "support/job_in_window.h"
 #include "support/steady_md.h"
+#include "support/window_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -98,7 +99,7 @@ inline bool prepareJob(MainWindowFixture &f, const QString &folder, const QStrin
         !QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + QLatin1Char('/') + structure,
                      path))
         return false;
-    jobtest::pickStructure(f, path);
+    pickStructure(f, path);
     f.ui.comboBox->setCurrentIndex(f.ui.comboBox->findText(task));
     f.ui.lineEdit->setText(jobName);
     if (task == QLatin1String("MD simulation"))

@@ -5,6 +5,7 @@
 
 #include "common/pidfd.h"
 #include "slurm/command_runner.h"
+#include "support/holds_throughout.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -31,7 +32,9 @@ std::optional<CommandResult> runAndWait(const Command &command, std::chrono::mil
         return std::nullopt; // reported during the call
     if (!QTest::qWaitFor([&] { return got.has_value(); }, 20000))
         return std::nullopt;
-    QTest::qWait(50); // a second report would come now
+    // A second report would come from the event loop right after the first; nothing
+    // shows that none is on its way, so the loop runs on a while.
+    holdsThroughout([&] { return count == 1; }, 50);
     if (reports)
         *reports = count;
     return got;

@@ -248,9 +248,10 @@ void TestSlurmBackend::silentControllerMakesTheStateUnknown()
              QStringLiteral("The cluster does not answer, so the job's state is unknown: "
                             "slurm_load_jobs error: Unable to contact slurm controller (connect "
                             "failure)"));
+    // Polls go one at a time: once two more have begun, the first of them has had its
+    // answer from the silent controller.
     const int polls = backend.queuePolls();
-    QTest::qWait(3000);
-    QVERIFY2(backend.queuePolls() > polls, "polling goes on");
+    QTRY_VERIFY2_WITH_TIMEOUT(backend.queuePolls() > polls + 1, "polling goes on", 30000);
     QVERIFY(!record.outcomes.contains(request.id));
     QCOMPARE(record.warnings[request.id].size(), 1); // told once
 

@@ -242,7 +242,9 @@ void TestSlurmBackendFaults::stopWhileSbatchIsAtWork()
     BackendRecord record(backend);
     const JobRequest request = job("early stop");
     backend.start(request);
-    QTest::qWait(200);
+    // The stand-in sbatch writes down its call before it waits to answer.
+    QTRY_VERIFY_WITH_TIMEOUT(!slurm.calls().filter(QRegularExpression("^sbatch ")).isEmpty(),
+                             10000);
     QCOMPARE(backend.stop(request.id),
              Result<JobBackend::StopResult>(JobBackend::StopResult::Requested));
     QVERIFY(record.waitForEnd(request.id, 10000));
@@ -274,7 +276,10 @@ void TestSlurmBackendFaults::refusedScancelLeavesTheJobGoing()
                          "Access/permission denied"});
     QCOMPARE(record.stateNames(request.id),
              (QStringList{"queued", "running", "stopping", "running"}));
-    QTest::qWait(500);
+    // Polls go one at a time: once four more have begun, three have been answered
+    // "running" since the refusal, and the job goes on.
+    const int polls = backend.queuePolls();
+    QTRY_VERIFY_WITH_TIMEOUT(backend.queuePolls() > polls + 3, 10000);
     QVERIFY(!record.outcomes.contains(request.id));
 }
 

@@ -5,10 +5,12 @@
 #include "jobs/job_model.h"
 #include "slurm_test_support.h"
 #include "slurm_window_support.h"
+#include "support/job_finished_lines.h"
+#include "support/stream_capture.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
-using namespace jobtest;
 using namespace slurmwindow;
 
 class TestSlurmTimeLimit : public WindowTest

@@ -13,6 +13,12 @@
 #include "slurm/slurm_backend.h"
 #include "slurm_test_support.h"
 #include "slurm_window_support.h"
+#include "support/file_access.h"
+#include "support/job_finished_lines.h"
+#include "support/process_table.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -21,7 +27,6 @@
 
 #include <memory>
 
-using namespace jobtest;
 using namespace slurmwindow;
 
 namespace {
@@ -312,9 +317,11 @@ void TestSlurmWindow::silentControllerMakesTheRowUnknown()
     QTRY_COMPARE_WITH_TIMEOUT(withoutJobIds(rowTips->of(id)).last(),
                               QStringLiteral("state unknown, the cluster does not answer"), 30000);
     QCOMPARE(f->ui.listWidget_2->item(0)->text(), QStringLiteral("silent"));
+    // Polls go one at a time: once two more have begun, the first of them has had its
+    // answer from the silent controller.
     const int polls = slurmBackendOf(f->ui)->queuePolls();
-    QTest::qWait(3000);
-    QVERIFY2(slurmBackendOf(f->ui)->queuePolls() > polls, "polling goes on");
+    QTRY_VERIFY2_WITH_TIMEOUT(slurmBackendOf(f->ui)->queuePolls() > polls + 1, "polling goes on",
+                              30000);
     QCOMPARE(lines(output->text()).mid(printed),
              QStringList{"Warning: silent: The cluster does not answer, so the job's state is "
                          "unknown: slurm_load_jobs error: Unable to contact slurm controller "

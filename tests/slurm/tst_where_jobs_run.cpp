@@ -10,6 +10,13 @@
 #include "slurm/job_script.h"
 #include "slurm/slurm_settings_page.h"
 #include "slurm_window_support.h"
+#include "support/file_access.h"
+#include "support/job_finished_lines.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/window_fixture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -22,8 +29,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
-using namespace jobtest;
 using namespace slurmwindow;
 
 namespace {

@@ -1,4 +1,5 @@
-#include "support/test_support.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
@@ -9,7 +10,7 @@
 class TestSpinSuggestions : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -18,10 +19,9 @@ private slots:
     void clickFillsFieldsThenShellType_data();
     void clickFillsFieldsThenShellType();
 
-private:
+  private:
     void act(const QString &action);
     QStringList offered() const;
-
 };
 
 namespace {
@@ -83,16 +83,17 @@ void TestSpinSuggestions::suggestionsFollowStructureAndCharge_data()
     QTest::addColumn<QString>("multiplicity");
     QTest::addColumn<QByteArray>("printed");
 
-    QTest::newRow("start-up") << QStringList{} << "" << initial << "0" << "Singlet"
-                              << QByteArray();
+    QTest::newRow("start-up") << QStringList{} << "" << initial << "0"
+                              << "Singlet" << QByteArray();
     QTest::newRow("closed-shell structure")
-        << QStringList{"load:water.xyz"} << "Closed Shell" << even << "0" << "Singlet"
-        << QByteArray();
+        << QStringList{"load:water.xyz"} << "Closed Shell" << even << "0"
+        << "Singlet" << QByteArray();
     QTest::newRow("open-shell structure")
-        << QStringList{"load:methyl.xyz"} << "Open Shell" << odd << "1" << "Doublet"
-        << QByteArray();
+        << QStringList{"load:methyl.xyz"} << "Open Shell" << odd << "1"
+        << "Doublet" << QByteArray();
     QTest::newRow("coord file is read as XYZ")
-        << QStringList{"load:coord"} << "Open Shell" << odd << "1" << "Doublet" << QByteArray();
+        << QStringList{"load:coord"} << "Open Shell" << odd << "1"
+        << "Doublet" << QByteArray();
     QTest::newRow("structure selection ignores the charge")
         << QStringList{"charge:1", "load:water.xyz"} << "Closed Shell" << even << "0"
         << "Singlet" << QByteArray();
@@ -101,7 +102,8 @@ void TestSpinSuggestions::suggestionsFollowStructureAndCharge_data()
         << "Singlet" << QByteArray("2\n");
     QTest::newRow("closed shell, back to an odd charge")
         << QStringList{"charge:1", "load:water.xyz", "charge:2", "charge:1"} << "Closed Shell"
-        << odd << "1" << "Doublet" << QByteArray("2\n");
+        << odd << "1"
+        << "Doublet" << QByteArray("2\n");
     QTest::newRow("same parity still refills and prints")
         << QStringList{"load:water.xyz", "count:4", "charge:2"} << "Closed Shell" << even << "0"
         << "Singlet" << QByteArray("2\n");
@@ -111,39 +113,42 @@ void TestSpinSuggestions::suggestionsFollowStructureAndCharge_data()
     QTest::newRow("closed shell, negative odd charge")
         << QStringList{"load:water.xyz", "charge:-3"} << "Closed Shell" << odd << "1"
         << "Doublet" << QByteArray();
-    QTest::newRow("no structure, odd charge")
-        << QStringList{"charge:1"} << "" << even << "0" << "Singlet" << QByteArray();
+    QTest::newRow("no structure, odd charge") << QStringList{"charge:1"} << "" << even << "0"
+                                              << "Singlet" << QByteArray();
     QTest::newRow("no structure, even charge")
-        << QStringList{"charge:1", "charge:2"} << "" << odd << "1" << "Doublet" << QByteArray();
+        << QStringList{"charge:1", "charge:2"} << "" << odd << "1"
+        << "Doublet" << QByteArray();
     QTest::newRow("open shell, even charge")
-        << QStringList{"load:methyl.xyz", "charge:4"} << "Open Shell" << odd << "1" << "Doublet"
-        << QByteArray();
+        << QStringList{"load:methyl.xyz", "charge:4"} << "Open Shell" << odd << "1"
+        << "Doublet" << QByteArray();
     QTest::newRow("open shell, odd charge")
         << QStringList{"load:methyl.xyz", "charge:-1"} << "Open Shell" << even << "0"
         << "Singlet" << QByteArray();
     QTest::newRow("open then closed structure")
         << QStringList{"load:methyl.xyz", "load:water.xyz", "charge:0", "charge:2"}
-        << "Closed Shell" << even << "0" << "Singlet" << QByteArray("2\n");
+        << "Closed Shell" << even << "0"
+        << "Singlet" << QByteArray("2\n");
     QTest::newRow("count 6 is a heptet")
-        << QStringList{"load:water.xyz", "count:6"} << "Closed Shell" << even << "6" << "Heptet"
-        << QByteArray();
+        << QStringList{"load:water.xyz", "count:6"} << "Closed Shell" << even << "6"
+        << "Heptet" << QByteArray();
     QTest::newRow("count 3 is a quartet")
-        << QStringList{"load:methyl.xyz", "count:3"} << "Open Shell" << odd << "3" << "Quartet"
-        << QByteArray();
+        << QStringList{"load:methyl.xyz", "count:3"} << "Open Shell" << odd << "3"
+        << "Quartet" << QByteArray();
     QTest::newRow("count 8 is a nonet")
-        << QStringList{"load:water.xyz", "count:8"} << "Closed Shell" << even << "8" << "Nonet"
-        << QByteArray();
+        << QStringList{"load:water.xyz", "count:8"} << "Closed Shell" << even << "8"
+        << "Nonet" << QByteArray();
     QTest::newRow("count 5 of the first list is a sextet")
-        << QStringList{"count:5"} << "" << initial << "5" << "Sextet" << QByteArray();
+        << QStringList{"count:5"} << "" << initial << "5"
+        << "Sextet" << QByteArray();
     QTest::newRow("clicking the structure again resets the count")
         << QStringList{"load:methyl.xyz", "count:7", "click"} << "Open Shell" << odd << "1"
         << "Doublet" << QByteArray();
     QTest::newRow("unreadable file follows what Open Babel reports")
-        << QStringList{"load:garbage.bin"} << "Closed Shell" << even << "0" << "Singlet"
-        << QByteArray();
+        << QStringList{"load:garbage.bin"} << "Closed Shell" << even << "0"
+        << "Singlet" << QByteArray();
     QTest::newRow("missing file follows what Open Babel reports")
-        << QStringList{"load:no-such-file.xyz"} << "Closed Shell" << even << "0" << "Singlet"
-        << QByteArray();
+        << QStringList{"load:no-such-file.xyz"} << "Closed Shell" << even << "0"
+        << "Singlet" << QByteArray();
 }
 
 void TestSpinSuggestions::suggestionsFollowStructureAndCharge()
@@ -168,9 +173,12 @@ void TestSpinSuggestions::clickFillsFieldsThenShellType_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shell");
-    QTest::newRow("water") << "water.xyz" << "Closed Shell";
-    QTest::newRow("methyl radical") << "methyl.xyz" << "Open Shell";
-    QTest::newRow("coord") << "coord" << "Open Shell";
+    QTest::newRow("water") << "water.xyz"
+                           << "Closed Shell";
+    QTest::newRow("methyl radical") << "methyl.xyz"
+                                    << "Open Shell";
+    QTest::newRow("coord") << "coord"
+                           << "Open Shell";
 }
 
 void TestSpinSuggestions::clickFillsFieldsThenShellType()

@@ -2,7 +2,9 @@
 // delivered as drag-enter, drag-move and drop events, onto the structure list and
 // onto other parts of the window.
 
-#include "support/test_support.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QMimeData>
 #include <QtTest>
@@ -67,7 +69,8 @@ class TestStructureDrops : public WindowTest
     void filesDroppedAnywhereOnTheWindow();
     void textDraggedIntoAFieldStaysText();
     void theOriginalIsNeverMoved_data();
-    void theOriginalIsNeverMoved();};
+    void theOriginalIsNeverMoved();
+};
 
 void TestStructureDrops::init()
 {

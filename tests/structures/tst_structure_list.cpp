@@ -1,4 +1,5 @@
-#include "support/test_support.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 
 #include <QtTest>
 
@@ -7,7 +8,7 @@
 class TestStructureList : public WindowTest
 {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -21,10 +22,9 @@ private slots:
     void secondClickRepeatsWithTheJobNameOfThatMoment();
     void removingTheClickedStructureKeepsTheFields();
 
-private:
+  private:
     QStringList listed() const;
     QStringList fields() const;
-
 };
 
 void TestStructureList::init()
@@ -61,10 +61,10 @@ void TestStructureList::loadAppendsChosenFilesInOrder()
     QTest::mouseClick(f->ui.pushButton, Qt::LeftButton);
     QCOMPARE(listed(), (QStringList{"/m/b.xyz", "/m/a.xyz", "/m/coord"}));
     QTest::mouseClick(f->ui.pushButton, Qt::LeftButton);
-    QCOMPARE(listed(),
-             (QStringList{"/m/b.xyz", "/m/a.xyz", "/m/coord", "/m/a.xyz", "/n/c.xyz"}));
+    QCOMPARE(listed(), (QStringList{"/m/b.xyz", "/m/a.xyz", "/m/coord", "/m/a.xyz", "/n/c.xyz"}));
 
-    QCOMPARE(f->dialogs.captions, (QStringList{"Select one or more files", "Select one or more files"}));
+    QCOMPARE(f->dialogs.captions,
+             (QStringList{"Select one or more files", "Select one or more files"}));
     QCOMPARE(f->dialogs.filters.first(), QStringLiteral("XYZ files (*.xyz);;Coord file (coord)"));
     // Loading opens no file: the fields wait for a click.
     QCOMPARE(fields(), (QStringList{"", "", "", "job_1"}));

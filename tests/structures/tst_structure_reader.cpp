@@ -5,6 +5,8 @@
 #include "common/pidfd.h"
 #include "jobs/stand_ins.h"
 #include "structures/structure_reader.h"
+#include "support/case_folder.h"
+#include "support/temp_working_dir.h"
 
 #include <QtTest>
 
@@ -18,7 +20,7 @@ using Outcome = std::variant<int, QString>;
 namespace {
 
 // The stand-in reader program "reader" in the folder: a shell script.
-bool writeReader(const standin::CaseFolder &folder, const QByteArray &body, mode_t mode = 0755)
+bool writeReader(const CaseFolder &folder, const QByteArray &body, mode_t mode = 0755)
 {
     return folder.write(QStringLiteral("reader"), "#!/bin/sh\n" + body) &&
            ::chmod(QFile::encodeName(folder.at(QStringLiteral("reader"))).constData(), mode) == 0;
@@ -48,8 +50,8 @@ class TestStructureReader : public QObject
     void realReaderIsFoundForThisBuild();
 
   private:
-    standin::WorkingFolder workingFolder;
-    std::unique_ptr<standin::CaseFolder> folder;
+    TempWorkingDir workingFolder;
+    std::unique_ptr<CaseFolder> folder;
     std::unique_ptr<PidFdsUnavailable> withoutPidFds;
     QString water;
 };
@@ -68,7 +70,7 @@ void TestStructureReader::init()
     if (!pidfds)
         withoutPidFds = std::make_unique<PidFdsUnavailable>(ENOSYS);
     QVERIFY(workingFolder.isValid());
-    folder = std::make_unique<standin::CaseFolder>();
+    folder = std::make_unique<CaseFolder>();
     QVERIFY(folder->isValid());
     water = QDir(qEnvironmentVariable("TOVALIN_TEST_DATA")).filePath(QStringLiteral("water.xyz"));
 }

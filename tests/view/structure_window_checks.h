@@ -4,6 +4,7 @@
 
 #include "app/ui_mainwindow.h"
 #include "common/paths.h"
+#include "support/widget_actions.h"
 #include "view/structure_view.h"
 #include "view/structure_view_window.h"
 
@@ -42,21 +43,6 @@ inline bool waitUntilShown(StructureViewWindow *window)
         return true;
     QSignalSpy shown(window, &StructureViewWindow::fileShown);
     return shown.wait(10000);
-}
-
-// The rows of a structure's atom table as "symbol x y z", as it lists them with or
-// without a drawing.
-inline QStringList atomRows(const QTableView *table)
-{
-    QStringList rows;
-    const QAbstractItemModel *model = table->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        rows << cells.join(' ');
-    }
-    return rows;
 }
 
 inline QString footerOf(StructureViewWindow *window)

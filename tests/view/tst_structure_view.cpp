@@ -3,7 +3,10 @@
 // images, and the window a double click on a loaded structure opens.
 
 #include "structure_window_checks.h"
-#include "support/test_support.h"
+#include "support/drawn_pixels.h"
+#include "support/holds_throughout.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 #include "view/structure_view.h"
 #include "view/structure_view_window.h"
 #include "view_fixtures.h"
@@ -249,8 +252,9 @@ void TestStructureView::modesListImaginaryFirstAndAnimate()
     QCOMPARE(list->item(2)->foreground().style(), Qt::NoBrush);
 
     const QImage still = imageOf(v);
-    QTest::qWait(200);
-    QCOMPARE(differingPixels(still, imageOf(v)), 0);
+    // Motion would change the drawing from frame to frame; nothing marks that there is
+    // none, so it is watched a while.
+    QVERIFY_THROUGHOUT(differingPixels(still, imageOf(v)) == 0, 200);
 
     // Selecting a mode sets the atoms moving: drawings a little apart differ.
     list->setCurrentRow(2);

@@ -4,7 +4,9 @@
 // of the reason the view must give.
 
 #include "structure_window_checks.h"
-#include "support/test_support.h"
+#include "support/holds_throughout.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
 #include "view/structure_view.h"
 #include "view_fixtures.h"
 
@@ -109,8 +111,9 @@ void TestStructureViewFallback::modesAreListedWithoutMotion()
     QVERIFY(list->item(0)->text().endsWith("(imaginary)"));
     const QStringList still = tableRows();
     list->setCurrentRow(0);
-    QTest::qWait(150);
-    QCOMPARE(tableRows(), still);
+    // Motion would change the rows from frame to frame; nothing marks that there is
+    // none, so the table is watched a while.
+    QVERIFY_THROUGHOUT(tableRows() == still, 150);
 }
 
 void TestStructureViewFallback::doubleClickListsTheStructure_data()
