@@ -49,13 +49,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // differently.
     static volatile int outcome;
     switch (multiplicity) {
-    case 0: outcome = 0; break;
-    case 1: outcome = 1; break;
-    case 2: outcome = 2; break;
-    case 3: outcome = 3; break;
-    case 4: outcome = 4; break;
-    case 5: outcome = 5; break;
-    default: outcome = multiplicity < 0 ? -1 : 6; break;
+    case 0:
+        outcome = 0;
+        break;
+    case 1:
+        outcome = 1;
+        break;
+    case 2:
+        outcome = 2;
+        break;
+    case 3:
+        outcome = 3;
+        break;
+    case 4:
+        outcome = 4;
+        break;
+    case 5:
+        outcome = 5;
+        break;
+    default:
+        outcome = multiplicity < 0 ? -1 : 6;
+        break;
     }
     const ShellType type = shellType(multiplicity);
     // Whatever Open Babel reports, the window gets one of its two labels with the

@@ -37,7 +37,7 @@ double cpuBusyPercent(const CpuTimes &previous, const CpuTimes &current);
 // Keeps the previous reading so that each new one yields the use since then.
 class CpuLoad
 {
-public:
+  public:
     // The first reading, taken when the program starts, so the first use reported
     // covers the time since start-up.
     explicit CpuLoad(const std::optional<CpuTimes> &first) : previous(first) {}
@@ -47,6 +47,6 @@ public:
     // only becomes the starting point and 0.0 is returned.
     double next(const std::optional<CpuTimes> &current);
 
-private:
+  private:
     std::optional<CpuTimes> previous;
 };

@@ -11,7 +11,7 @@
 
 class SystemFigures
 {
-public:
+  public:
     // Takes the first CPU reading at once, so the first use reported covers the
     // time since this object was made. procRoot is where the kernel's figures are
     // read from; tests point it at a folder of recorded files.
@@ -24,7 +24,7 @@ public:
     // Share of physical memory in use, in percent.
     double memoryPercent() const;
 
-private:
+  private:
     QByteArray statPath;
     QByteArray meminfoPath;
     CpuLoad cpu;

@@ -6,7 +6,7 @@
 class TestShellWord : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void quotes_data();
     void quotes();
     void shellReadsBackOneWord_data();
@@ -18,18 +18,28 @@ void TestShellWord::quotes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("word");
 
-    QTest::newRow("allowed characters stay bare")
-        << "abcXYZ019._-+/,:=%" << "abcXYZ019._-+/,:=%";
-    QTest::newRow("plain file name") << "benzene.xyz" << "benzene.xyz";
-    QTest::newRow("blank") << "my molecule.xyz" << "'my molecule.xyz'";
-    QTest::newRow("parentheses") << "Octanol (wet)" << "'Octanol (wet)'";
-    QTest::newRow("single quote") << "it's.xyz" << "'it'\\''s.xyz'";
-    QTest::newRow("only a single quote") << "'" << "''\\'''";
-    QTest::newRow("non-ASCII subscript") << "CH₂Cl₂" << "'CH₂Cl₂'";
-    QTest::newRow("at sign is quoted") << "a@b" << "'a@b'";
-    QTest::newRow("command substitution is quoted") << "$(touch x).xyz" << "'$(touch x).xyz'";
-    QTest::newRow("backquote and semicolon") << "a`b`;c" << "'a`b`;c'";
-    QTest::newRow("empty text is an empty word") << "" << "''";
+    QTest::newRow("allowed characters stay bare") << "abcXYZ019._-+/,:=%"
+                                                  << "abcXYZ019._-+/,:=%";
+    QTest::newRow("plain file name") << "benzene.xyz"
+                                     << "benzene.xyz";
+    QTest::newRow("blank") << "my molecule.xyz"
+                           << "'my molecule.xyz'";
+    QTest::newRow("parentheses") << "Octanol (wet)"
+                                 << "'Octanol (wet)'";
+    QTest::newRow("single quote") << "it's.xyz"
+                                  << "'it'\\''s.xyz'";
+    QTest::newRow("only a single quote") << "'"
+                                         << "''\\'''";
+    QTest::newRow("non-ASCII subscript") << "CH₂Cl₂"
+                                         << "'CH₂Cl₂'";
+    QTest::newRow("at sign is quoted") << "a@b"
+                                       << "'a@b'";
+    QTest::newRow("command substitution is quoted") << "$(touch x).xyz"
+                                                    << "'$(touch x).xyz'";
+    QTest::newRow("backquote and semicolon") << "a`b`;c"
+                                             << "'a`b`;c'";
+    QTest::newRow("empty text is an empty word") << ""
+                                                 << "''";
 }
 
 void TestShellWord::quotes()

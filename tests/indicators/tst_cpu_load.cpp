@@ -35,7 +35,7 @@ bool writeFile(const QString &path, const QByteArray &text)
 class TestCpuLoad : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void readsTheAggregateLine_data();
     void readsTheAggregateLine();
     void useBetweenTwoSnapshots_data();

@@ -7,7 +7,7 @@ Q_DECLARE_METATYPE(std::optional<quint64>)
 class TestDiskUsage : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void indicatorFromTheBlockCounts_data();
     void indicatorFromTheBlockCounts();
     void indicatorForAStructurePath_data();

@@ -5,7 +5,7 @@
 class TestMemoryUse : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void shareInUse_data();
     void shareInUse();
 };

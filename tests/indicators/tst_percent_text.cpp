@@ -8,7 +8,7 @@
 class TestPercentText : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void writesOneDecimal_data();
     void writesOneDecimal();
 };

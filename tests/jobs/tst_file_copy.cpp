@@ -62,11 +62,11 @@ QByteArray manyBytes(int size)
 // Sets the umask for the life of the object.
 class Umask
 {
-public:
+  public:
     explicit Umask(mode_t mask) : previous(::umask(mask)) {}
     ~Umask() { ::umask(previous); }
 
-private:
+  private:
     mode_t previous;
 };
 
@@ -75,7 +75,7 @@ private:
 class TestFileCopy : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
@@ -90,7 +90,7 @@ private slots:
     void reportsWhatFailed_data();
     void reportsWhatFailed();
 
-private:
+  private:
     QString at(const QString &name) const { return caseDir->filePath(name); }
 
     QTemporaryDir workingDir;
@@ -113,7 +113,8 @@ void TestFileCopy::cleanupTestCase()
 
 void TestFileCopy::init()
 {
-    caseDir = std::make_unique<QTemporaryDir>(QDir::current().filePath(QStringLiteral("case-XXXXXX")));
+    caseDir =
+        std::make_unique<QTemporaryDir>(QDir::current().filePath(QStringLiteral("case-XXXXXX")));
     QVERIFY(caseDir->isValid());
 }
 
@@ -127,14 +128,15 @@ void TestFileCopy::copiesContentAndMode_data()
         << QByteArray("3\n\nO 0 0 0\nH 0 0.76 0.59\nH 0 -0.76 0.59\n") << mode_t(0751)
         << mode_t(022);
     QTest::newRow("private file") << QByteArray("$coord\n$end\n") << mode_t(0600) << mode_t(022);
-    QTest::newRow("read-only for everyone") << QByteArray("frozen\n") << mode_t(0444) << mode_t(022);
+    QTest::newRow("read-only for everyone")
+        << QByteArray("frozen\n") << mode_t(0444) << mode_t(022);
     QTest::newRow("group-writable, not narrowed by a strict umask")
         << QByteArray("shared\n") << mode_t(0775) << mode_t(077);
     QTest::newRow("empty file") << QByteArray() << mode_t(0644) << mode_t(022);
     QTest::newRow("NUL bytes and no final newline")
         << QByteArray("a\0b\0\xff\xfe", 6) << mode_t(0640) << mode_t(022);
-    QTest::newRow("larger than one read") << manyBytes(200 * 1024 + 17) << mode_t(0640)
-                                          << mode_t(022);
+    QTest::newRow("larger than one read")
+        << manyBytes(200 * 1024 + 17) << mode_t(0640) << mode_t(022);
 }
 
 void TestFileCopy::copiesContentAndMode()
@@ -243,7 +245,8 @@ void TestFileCopy::replacesReadOnlyCopyOfAnEarlierRun()
             }
             ::_exit(0);
         };
-        if (asRoot && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+        if (asRoot &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
             ::_exit(3);
         const int fd = ::open(source.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0 || ::write(fd, "3\n\nO 0 0 0\n", 11) != 11 || ::fchmod(fd, mode) != 0 ||
@@ -258,7 +261,8 @@ void TestFileCopy::replacesReadOnlyCopyOfAnEarlierRun()
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the child could not become an ordinary user");
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+             "the child could not become an ordinary user");
     QCOMPARE(readFile(resultFile), QByteArray("copied twice"));
     QCOMPARE(readFile(destination), QByteArray("3\n\nO 0 0 0\n"));
     QCOMPARE(modeOf(destination), int(mode));
@@ -273,15 +277,27 @@ void TestFileCopy::refusesToCopyOntoItself_data()
     QTest::addColumn<QString>("link"); // "hard" or "symbolic": destinationName made as such
     QTest::addColumn<QString>("linkTarget");
 
-    QTest::newRow("same path") << "water.xyz" << "water.xyz" << "" << "";
-    QTest::newRow("same file by another spelling of the path")
-        << "water.xyz" << "./sub/../water.xyz" << "" << "";
-    QTest::newRow("destination is a hard link to the source")
-        << "water.xyz" << "job_1/water.xyz" << "hard" << "water.xyz";
-    QTest::newRow("destination is a symbolic link to the source")
-        << "water.xyz" << "job_1/water.xyz" << "symbolic" << "../water.xyz";
+    QTest::newRow("same path") << "water.xyz"
+                               << "water.xyz"
+                               << ""
+                               << "";
+    QTest::newRow("same file by another spelling of the path") << "water.xyz"
+                                                               << "./sub/../water.xyz"
+                                                               << ""
+                                                               << "";
+    QTest::newRow("destination is a hard link to the source") << "water.xyz"
+                                                              << "job_1/water.xyz"
+                                                              << "hard"
+                                                              << "water.xyz";
+    QTest::newRow("destination is a symbolic link to the source") << "water.xyz"
+                                                                  << "job_1/water.xyz"
+                                                                  << "symbolic"
+                                                                  << "../water.xyz";
     QTest::newRow("destination folder is a symbolic link to the source's folder")
-        << "water.xyz" << "job_1/water.xyz" << "folder" << ".";
+        << "water.xyz"
+        << "job_1/water.xyz"
+        << "folder"
+        << ".";
 }
 
 void TestFileCopy::refusesToCopyOntoItself()
@@ -291,7 +307,8 @@ void TestFileCopy::refusesToCopyOntoItself()
     QFETCH(QString, link);
     QFETCH(QString, linkTarget);
 
-    const QByteArray content("3\nwater\nO 0.0 0.0 0.117\nH 0.0 0.757 -0.467\nH 0.0 -0.757 -0.467\n");
+    const QByteArray content(
+        "3\nwater\nO 0.0 0.0 0.117\nH 0.0 0.757 -0.467\nH 0.0 -0.757 -0.467\n");
     const mode_t mode = 0640;
     const QString source = at(sourceName);
     QVERIFY(writeFile(source, content, mode));
@@ -333,19 +350,30 @@ void TestFileCopy::reportsWhatFailed_data()
     QTest::addColumn<QString>("destinationName");
     QTest::addColumn<int>("error");
 
-    QTest::newRow("missing source") << "" << "missing.xyz" << "copy.xyz" << ENOENT;
-    QTest::newRow("missing source leaves an existing destination alone")
-        << "destination" << "missing.xyz" << "copy.xyz" << ENOENT;
-    QTest::newRow("source is a dangling symbolic link")
-        << "dangling" << "dangling.xyz" << "copy.xyz" << ENOENT;
-    QTest::newRow("source is a folder") << "folder" << "folder" << "copy.xyz" << EISDIR;
-    QTest::newRow("source is a folder, destination exists")
-        << "folder destination" << "folder" << "copy.xyz" << EISDIR;
-    QTest::newRow("destination folder missing")
-        << "source" << "water.xyz" << "no_such_folder/water.xyz" << ENOENT;
-    QTest::newRow("destination is a folder") << "source folder" << "water.xyz" << "folder" << EISDIR;
-    QTest::newRow("destination below a file") << "source" << "water.xyz" << "water.xyz/copy.xyz"
-                                              << ENOTDIR;
+    QTest::newRow("missing source") << ""
+                                    << "missing.xyz"
+                                    << "copy.xyz" << ENOENT;
+    QTest::newRow("missing source leaves an existing destination alone") << "destination"
+                                                                         << "missing.xyz"
+                                                                         << "copy.xyz" << ENOENT;
+    QTest::newRow("source is a dangling symbolic link") << "dangling"
+                                                        << "dangling.xyz"
+                                                        << "copy.xyz" << ENOENT;
+    QTest::newRow("source is a folder") << "folder"
+                                        << "folder"
+                                        << "copy.xyz" << EISDIR;
+    QTest::newRow("source is a folder, destination exists") << "folder destination"
+                                                            << "folder"
+                                                            << "copy.xyz" << EISDIR;
+    QTest::newRow("destination folder missing") << "source"
+                                                << "water.xyz"
+                                                << "no_such_folder/water.xyz" << ENOENT;
+    QTest::newRow("destination is a folder") << "source folder"
+                                             << "water.xyz"
+                                             << "folder" << EISDIR;
+    QTest::newRow("destination below a file") << "source"
+                                              << "water.xyz"
+                                              << "water.xyz/copy.xyz" << ENOTDIR;
 }
 
 void TestFileCopy::reportsWhatFailed()

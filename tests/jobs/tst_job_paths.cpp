@@ -1,5 +1,5 @@
-#include "common/shell_word.h"
 #include "command/launch_command.h"
+#include "common/shell_word.h"
 #include "jobs/job_paths.h"
 #include "jobs/shell_process.h"
 
@@ -13,7 +13,7 @@
 class TestJobPaths : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase();
     void folderAndReport_data();
@@ -23,7 +23,7 @@ private slots:
     void shellRunsTheProgramInTheFolder_data();
     void shellRunsTheProgramInTheFolder();
 
-private:
+  private:
     QTemporaryDir workingDir;
     QString previousDir;
 };
@@ -47,27 +47,49 @@ void TestJobPaths::folderAndReport_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("report");
 
-    QTest::newRow("structure in a folder")
-        << "/data/mol/water.xyz" << "job_1" << "/data/mol/job_1" << "/data/mol/job_1/job_1.out";
-    QTest::newRow("structure at the root")
-        << "/water.xyz" << "job_1" << "/job_1" << "/job_1/job_1.out";
-    QTest::newRow("bare file name stays relative")
-        << "water.xyz" << "job_1" << "job_1" << "job_1/job_1.out";
-    QTest::newRow("relative folder")
-        << "mol/water.xyz" << "job_1" << "mol/job_1" << "mol/job_1/job_1.out";
-    QTest::newRow("blanks in folder and job name")
-        << "/data/my mol/water.xyz" << "opt run" << "/data/my mol/opt run"
-        << "/data/my mol/opt run/opt run.out";
+    QTest::newRow("structure in a folder") << "/data/mol/water.xyz"
+                                           << "job_1"
+                                           << "/data/mol/job_1"
+                                           << "/data/mol/job_1/job_1.out";
+    QTest::newRow("structure at the root") << "/water.xyz"
+                                           << "job_1"
+                                           << "/job_1"
+                                           << "/job_1/job_1.out";
+    QTest::newRow("bare file name stays relative") << "water.xyz"
+                                                   << "job_1"
+                                                   << "job_1"
+                                                   << "job_1/job_1.out";
+    QTest::newRow("relative folder") << "mol/water.xyz"
+                                     << "job_1"
+                                     << "mol/job_1"
+                                     << "mol/job_1/job_1.out";
+    QTest::newRow("blanks in folder and job name") << "/data/my mol/water.xyz"
+                                                   << "opt run"
+                                                   << "/data/my mol/opt run"
+                                                   << "/data/my mol/opt run/opt run.out";
     // The report is where the command's "> batch/job_1.out" writes when run in the folder.
     QTest::newRow("job name with a slash nests the folder")
-        << "/data/mol/water.xyz" << "batch/job_1" << "/data/mol/batch/job_1"
+        << "/data/mol/water.xyz"
+        << "batch/job_1"
+        << "/data/mol/batch/job_1"
         << "/data/mol/batch/job_1/batch/job_1.out";
-    QTest::newRow("structure name with a dot-less extension")
-        << "/data/mol/coord" << "job_1" << "/data/mol/job_1" << "/data/mol/job_1/job_1.out";
+    QTest::newRow("structure name with a dot-less extension") << "/data/mol/coord"
+                                                              << "job_1"
+                                                              << "/data/mol/job_1"
+                                                              << "/data/mol/job_1/job_1.out";
     QTest::newRow("empty job name gives the structure's folder with its slash")
-        << "/data/mol/water.xyz" << "" << "/data/mol/" << "/data/mol/.out";
-    QTest::newRow("empty job name at the root") << "/water.xyz" << "" << "/" << "/.out";
-    QTest::newRow("empty job name, bare file name") << "water.xyz" << "" << "" << ".out";
+        << "/data/mol/water.xyz"
+        << ""
+        << "/data/mol/"
+        << "/data/mol/.out";
+    QTest::newRow("empty job name at the root") << "/water.xyz"
+                                                << ""
+                                                << "/"
+                                                << "/.out";
+    QTest::newRow("empty job name, bare file name") << "water.xyz"
+                                                    << ""
+                                                    << ""
+                                                    << ".out";
 }
 
 void TestJobPaths::folderAndReport()
@@ -100,15 +122,19 @@ void TestJobPaths::launchCommand_data()
     QTest::newRow("dollar in the folder is not expanded")
         << "/opt/$HOME/bin" << run << "'/opt/$HOME/bin/xtb' --gfn 2 water.xyz > job_1.out";
     QTest::newRow("blanks around the command are trimmed")
-        << "/opt/xtb/bin" << "  \t --gfn 2 water.xyz > job_1.out \t\n "
+        << "/opt/xtb/bin"
+        << "  \t --gfn 2 water.xyz > job_1.out \t\n "
         << "/opt/xtb/bin/xtb --gfn 2 water.xyz > job_1.out";
     QTest::newRow("blanks inside the command are kept")
-        << "/opt/xtb/bin" << " --gfn 2 water.xyz --opt --cycles  > job_1.out"
+        << "/opt/xtb/bin"
+        << " --gfn 2 water.xyz --opt --cycles  > job_1.out"
         << "/opt/xtb/bin/xtb --gfn 2 water.xyz --opt --cycles  > job_1.out";
-    QTest::newRow("empty command leaves the program and one blank")
-        << "/opt/xtb/bin" << "" << "/opt/xtb/bin/xtb ";
-    QTest::newRow("blank-only command leaves the program and one blank")
-        << "/opt/xtb/bin" << "   " << "/opt/xtb/bin/xtb ";
+    QTest::newRow("empty command leaves the program and one blank") << "/opt/xtb/bin"
+                                                                    << ""
+                                                                    << "/opt/xtb/bin/xtb ";
+    QTest::newRow("blank-only command leaves the program and one blank") << "/opt/xtb/bin"
+                                                                         << "   "
+                                                                         << "/opt/xtb/bin/xtb ";
 }
 
 void TestJobPaths::launchCommand()
@@ -151,16 +177,15 @@ void TestJobPaths::shellRunsTheProgramInTheFolder()
         QVERIFY(xtb.open(QIODevice::WriteOnly));
         xtb.write("#!/bin/sh\nprintf 'stand-in xtb:'\nprintf ' [%s]' \"$@\"\necho\n");
     }
-    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner |
-                                               QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     QString xtbFolder = rootDir.filePath(folderName);
     if (trailingSlash)
         xtbFolder += QLatin1Char('/');
     const QString jobFolder = rootDir.filePath(QStringLiteral("job_1"));
-    auto started = startShell(::launchCommand(xtbFolder, QStringLiteral(
-                                                             "  --gfn 2 'my water.xyz' > job_1.out ")),
-                              jobFolder);
+    auto started = startShell(
+        ::launchCommand(xtbFolder, QStringLiteral("  --gfn 2 'my water.xyz' > job_1.out ")),
+        jobFolder);
     const QString *error = std::get_if<QString>(&started);
     QVERIFY2(!error, error ? qPrintable(*error) : "");
     const pid_t pid = std::get<ProcessHandle>(started).pid();

@@ -1,6 +1,6 @@
 #include "jobs/report_pane_text.h"
-#include "jobs/report_watch.h"
 #include "jobs/report_text.h"
+#include "jobs/report_watch.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -11,7 +11,7 @@
 class TestReportText : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void decodes_data();
     void decodes();
     void followerKeepsThePaneEqualToAFullRead_data();
@@ -31,8 +31,11 @@ void TestReportText::decodes_data()
     QTest::newRow("lone CR") << QByteArray("a\rb") << "a\nb";
     QTest::newRow("LF CR is two line ends") << QByteArray("a\n\rb") << "a\n\nb";
     QTest::newRow("UTF-8") << QByteArray("CH\xe2\x82\x82") << "CH\u2082";
-    QTest::newRow("invalid byte") << QByteArray("a\xff" "b") << "a\uFFFDb";
-    QTest::newRow("NUL does not end the text") << QByteArray("a\0b", 3) << QString("a") + QChar(0) + "b";
+    QTest::newRow("invalid byte") << QByteArray("a\xff"
+                                                "b")
+                                  << "a\uFFFDb";
+    QTest::newRow("NUL does not end the text")
+        << QByteArray("a\0b", 3) << QString("a") + QChar(0) + "b";
     QTest::newRow("empty") << QByteArray() << "";
 }
 
@@ -97,8 +100,8 @@ void TestReportText::followingTheFileReadsOnlyWhatGrew_data()
         << QList<QByteArray>{"head\n" + big + "\nmid 1\n" + big + "\nend\n",
                              "head\n" + big + "\nmid 2\n" + big + "\nend\nmore\n"}
         << "-+";
-    QTest::newRow("large report grows") << QList<QByteArray>{big + "\n", big + "\n" + big + "\n"}
-                                        << "-+";
+    QTest::newRow("large report grows")
+        << QList<QByteArray>{big + "\n", big + "\n" + big + "\n"} << "-+";
     QTest::newRow("truncated") << QList<QByteArray>{"a\nb\n", "a\n"} << "--";
 }
 
@@ -208,11 +211,13 @@ void TestReportText::largeReportShowsItsEndAfterALeftOutLine()
             --from;
         QCOMPARE(reportText(report.mid(from)), shown);
         QVERIFY(from > 0);
-        QCOMPARE(pane.left(lineEnd + 1),
-                 QStringLiteral("[%1 at the start of %2 not shown: the report's end follows]\n")
-                     .arg(QLocale::c().formattedDataSize(from, 1, QLocale::DataSizeTraditionalFormat),
-                          path));
-        QVERIFY2(report.size() - from <= 2 * window + 100, qPrintable(QString::number(report.size() - from)));
+        QCOMPARE(
+            pane.left(lineEnd + 1),
+            QStringLiteral("[%1 at the start of %2 not shown: the report's end follows]\n")
+                .arg(QLocale::c().formattedDataSize(from, 1, QLocale::DataSizeTraditionalFormat),
+                     path));
+        QVERIFY2(report.size() - from <= 2 * window + 100,
+                 qPrintable(QString::number(report.size() - from)));
         // Cut at a line start where the report has line ends, else at a character.
         if (report.contains('\n'))
             QCOMPARE(report.at(int(from) - 1), '\n');

@@ -7,7 +7,6 @@
 
 #include "common/pidfd.h"
 #include "jobs/job_model.h"
-#include "common/pidfd.h"
 #include "support/file_access.h"
 #include "support/job_finished_lines.h"
 #include "support/job_in_window.h"

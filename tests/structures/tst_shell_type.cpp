@@ -12,7 +12,7 @@ const QStringList odd{"1", "3", "5", "7"};
 class TestShellType : public QObject
 {
     Q_OBJECT
-private slots:
+  private slots:
     void fromMultiplicity_data();
     void fromMultiplicity();
     void chargeChange_data();
@@ -53,38 +53,60 @@ void TestShellType::chargeChange_data()
     QTest::addColumn<QStringList>("counts");
     QTest::addColumn<bool>("printed");
 
-    QTest::newRow("closed shell, charge 0") << "Closed Shell" << "0" << even << true;
-    QTest::newRow("closed shell, charge 1") << "Closed Shell" << "1" << odd << false;
-    QTest::newRow("closed shell, charge 2") << "Closed Shell" << "2" << even << true;
-    QTest::newRow("closed shell, charge 3") << "Closed Shell" << "3" << odd << false;
-    QTest::newRow("closed shell, charge 4") << "Closed Shell" << "4" << even << true;
-    QTest::newRow("closed shell, charge -1") << "Closed Shell" << "-1" << odd << false;
-    QTest::newRow("closed shell, charge -2") << "Closed Shell" << "-2" << even << true;
-    QTest::newRow("closed shell, charge -3") << "Closed Shell" << "-3" << odd << false;
-    QTest::newRow("closed shell, charge -4") << "Closed Shell" << "-4" << even << true;
+    QTest::newRow("closed shell, charge 0") << "Closed Shell"
+                                            << "0" << even << true;
+    QTest::newRow("closed shell, charge 1") << "Closed Shell"
+                                            << "1" << odd << false;
+    QTest::newRow("closed shell, charge 2") << "Closed Shell"
+                                            << "2" << even << true;
+    QTest::newRow("closed shell, charge 3") << "Closed Shell"
+                                            << "3" << odd << false;
+    QTest::newRow("closed shell, charge 4") << "Closed Shell"
+                                            << "4" << even << true;
+    QTest::newRow("closed shell, charge -1") << "Closed Shell"
+                                             << "-1" << odd << false;
+    QTest::newRow("closed shell, charge -2") << "Closed Shell"
+                                             << "-2" << even << true;
+    QTest::newRow("closed shell, charge -3") << "Closed Shell"
+                                             << "-3" << odd << false;
+    QTest::newRow("closed shell, charge -4") << "Closed Shell"
+                                             << "-4" << even << true;
 
-    QTest::newRow("open shell, charge 0") << "Open Shell" << "0" << odd << false;
-    QTest::newRow("open shell, charge 1") << "Open Shell" << "1" << even << false;
-    QTest::newRow("open shell, charge 2") << "Open Shell" << "2" << odd << false;
-    QTest::newRow("open shell, charge -1") << "Open Shell" << "-1" << even << false;
-    QTest::newRow("open shell, charge -2") << "Open Shell" << "-2" << odd << false;
-    QTest::newRow("open shell, charge -3") << "Open Shell" << "-3" << even << false;
-    QTest::newRow("open shell, charge 4") << "Open Shell" << "4" << odd << false;
+    QTest::newRow("open shell, charge 0") << "Open Shell"
+                                          << "0" << odd << false;
+    QTest::newRow("open shell, charge 1") << "Open Shell"
+                                          << "1" << even << false;
+    QTest::newRow("open shell, charge 2") << "Open Shell"
+                                          << "2" << odd << false;
+    QTest::newRow("open shell, charge -1") << "Open Shell"
+                                           << "-1" << even << false;
+    QTest::newRow("open shell, charge -2") << "Open Shell"
+                                           << "-2" << odd << false;
+    QTest::newRow("open shell, charge -3") << "Open Shell"
+                                           << "-3" << even << false;
+    QTest::newRow("open shell, charge 4") << "Open Shell"
+                                          << "4" << odd << false;
 
-    QTest::newRow("no structure yet, charge 0") << "" << "0" << odd << false;
-    QTest::newRow("no structure yet, charge 1") << "" << "1" << even << false;
-    QTest::newRow("no structure yet, charge -2") << "" << "-2" << odd << false;
-    QTest::newRow("no structure yet, charge -3") << "" << "-3" << even << false;
+    QTest::newRow("no structure yet, charge 0") << ""
+                                                << "0" << odd << false;
+    QTest::newRow("no structure yet, charge 1") << ""
+                                                << "1" << even << false;
+    QTest::newRow("no structure yet, charge -2") << ""
+                                                 << "-2" << odd << false;
+    QTest::newRow("no structure yet, charge -3") << ""
+                                                 << "-3" << even << false;
 
-    QTest::newRow("other label text counts as open shell")
-        << "Singlet" << "2" << odd << false;
-    QTest::newRow("label in other letter case is not closed shell")
-        << "closed shell" << "2" << odd << false;
-    QTest::newRow("label with a trailing blank is not closed shell")
-        << "Closed Shell " << "0" << odd << false;
+    QTest::newRow("other label text counts as open shell") << "Singlet"
+                                                           << "2" << odd << false;
+    QTest::newRow("label in other letter case is not closed shell") << "closed shell"
+                                                                    << "2" << odd << false;
+    QTest::newRow("label with a trailing blank is not closed shell") << "Closed Shell "
+                                                                     << "0" << odd << false;
 
-    QTest::newRow("charge with a plus sign") << "Closed Shell" << "+3" << odd << false;
-    QTest::newRow("charge that is no number counts as 0") << "Closed Shell" << "" << even << true;
+    QTest::newRow("charge with a plus sign") << "Closed Shell"
+                                             << "+3" << odd << false;
+    QTest::newRow("charge that is no number counts as 0") << "Closed Shell"
+                                                          << "" << even << true;
 }
 
 void TestShellType::chargeChange()
