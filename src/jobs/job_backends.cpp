@@ -62,7 +62,7 @@ QString JobBackends::chosen(const QString &settingsFile) const
 {
     if (entries.empty())
         return QString();
-    const QString choice = chosenBackend(settingsFile);
+    QString choice = chosenBackend(settingsFile);
     for (const Entry &entry : entries)
         if (entry.kind.name == choice && (!entry.kind.isSetUp || entry.kind.isSetUp(settingsFile)))
             return choice;

@@ -16,7 +16,7 @@ const QString earlierSlurmWord = QStringLiteral("slurm");
 QString chosenBackend(const QString &settingsFile)
 {
     const QSettings file(settingsFile, QSettings::IniFormat);
-    const QString chosen = file.value(choiceKey).toString();
+    QString chosen = file.value(choiceKey).toString();
     if (!chosen.isEmpty())
         return chosen;
     if (file.value(earlierChoiceKey).toString() == earlierSlurmWord)
