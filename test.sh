@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and its tests and runs every test,
-# three times over the same sources:
+# Installs what is missing, checks the format (scripts/check-format.sh), builds the
+# program and its tests with warnings as errors and runs every test, three times over
+# the same sources:
 #   build/       the plain Release build: the whole suite, then, as root, the Slurm
 #                tests (label "slurm") against a local cluster, once without and
 #                once with accounting (scripts/slurm-local.sh, scripts/sshd-local.sh);
 #   build-asan/  AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite but
 #                the Slurm tests;
 #   build-tsan/  ThreadSanitizer: the job tests (watcher threads, queued signals, stop).
-# Any failing test or sanitizer report fails the run (non-zero exit).
+# After the plain build, clang-tidy looks over the files a change touches
+# (scripts/check-tidy.sh). A misformatted file, a compiler warning, a clang-tidy finding,
+# a failing test or a sanitizer report fails the run (non-zero exit).
 #
 #   ./test.sh          everything
 #   ./test.sh --plain  the plain build and suite only (a few minutes less)
@@ -72,9 +75,31 @@ slurm_tests() {
     trap - EXIT
 }
 
-step "plain build and suite (build/)"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" -j "$jobs"
+# A failed check names itself on the last line, whatever the tool printed above it.
+check() {
+    local what=$1
+    shift
+    "$@" || {
+        echo "FAILED: $what" >&2
+        exit 1
+    }
+}
+
+step "format (scripts/check-format.sh)"
+check "files not formatted as .clang-format says; scripts/check-format.sh --fix reformats them" \
+    "$root/scripts/check-format.sh"
+
+step "plain build (build/)"
+# Warnings are errors in the test builds only (TOVALIN_WERROR); the compile commands are
+# clang-tidy's.
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DTOVALIN_WERROR=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+check "the plain build (compiler warnings are errors)" cmake --build "$root/build" -j "$jobs"
+
+step "clang-tidy (scripts/check-tidy.sh, build/)"
+check "clang-tidy findings (.clang-tidy)" "$root/scripts/check-tidy.sh" "$root/build"
+
+step "plain suite (build/)"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs" -LE slurm)
 
 step "Slurm tests against a local cluster (build/)"
@@ -86,14 +111,15 @@ $plain_only && exit 0
 # compile time; ThreadSanitizer wants -O1 to run at a fair speed.
 sanitized() {
     local folder=$1 sanitizers=$2 optimisation=$3
-    cmake -S "$root" -B "$root/$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$root" -B "$root/$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVALIN_WERROR=ON \
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimisation -g1" "-DTOVALIN_SANITIZE=$sanitizers" \
         >/dev/null
 }
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer build and suite (build-asan/)"
 sanitized build-asan address,undefined -O0
-cmake --build "$root/build-asan" -j "$jobs"
+check "the AddressSanitizer build (compiler warnings are errors)" \
+    cmake --build "$root/build-asan" -j "$jobs"
 (cd "$root/build-asan" &&
     ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp" \
@@ -102,7 +128,8 @@ cmake --build "$root/build-asan" -j "$jobs"
 
 step "ThreadSanitizer build and job tests (build-tsan/)"
 sanitized build-tsan thread -O1
-cmake --build "$root/build-tsan" -j "$jobs" --target job_tests
+check "the ThreadSanitizer build (compiler warnings are errors)" \
+    cmake --build "$root/build-tsan" -j "$jobs" --target job_tests
 (cd "$root/build-tsan" &&
     TSAN_OPTIONS="halt_on_error=1:suppressions=$root/tests/sanitizers/tsan.supp" \
     ctest --output-on-failure -j "$jobs" -L jobs)

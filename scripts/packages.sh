@@ -15,9 +15,10 @@ program_packages=(
 package_packages=(debhelper dpkg-dev)
 # What the tests need beyond that; the package test builds, checks, installs and
 # starts the package; the drawing tests of the 3D view need software OpenGL (Mesa's
-# llvmpipe) on Xvfb.
+# llvmpipe) on Xvfb; the format and lint checks need clang-format and clang-tidy (14 on
+# Debian 12, with run-clang-tidy).
 test_packages=(xvfb xauth "${package_packages[@]}" lintian desktop-file-utils appstream xdotool
-    libgl1-mesa-dri)
+    libgl1-mesa-dri clang-format clang-tidy)
 # The local Slurm cluster (with accounting) and the sshd of the Slurm tests, which run
 # as root; installed without starting their services (scripts/slurm-local.sh and
 # scripts/sshd-local.sh start their own).

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     ui.setupUi(&window);
     new JobsMenu(&window, &ui);
     addDesktopIntegration(&window, ui);
-    listCommandLineStructures(ui, application.arguments());
+    listCommandLineStructures(ui, QApplication::arguments());
     window.show();
-    return application.exec();
+    return QApplication::exec();
 }

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <spawn.h> // NOLINT(readability-duplicate-include): the C library's, not "spawn.h"
 #include <vector>
 
 extern char **environ;
@@ -34,6 +34,7 @@ std::vector<QByteArray> environmentWith(const QList<QByteArray> &entries)
 std::vector<char *> pointersTo(std::vector<QByteArray> &texts)
 {
     std::vector<char *> pointers;
+    pointers.reserve(texts.size() + 1);
     for (QByteArray &text : texts)
         pointers.push_back(text.data());
     pointers.push_back(nullptr);

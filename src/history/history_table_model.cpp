@@ -127,7 +127,7 @@ void HistoryTableModel::refresh()
         query.bindValue(QStringLiteral(":f"), likePattern(filter));
     query.exec();
     folders.clear();
-    rows.setQuery(std::move(query));
+    rows.setQuery(query);
 }
 
 QVariant HistoryTableModel::sourceValue(int row, const char *column) const

@@ -15,8 +15,8 @@ namespace {
 
 // The pane shows a report of up to this size whole; a larger one from a line start
 // within its last part, so that no refresh takes long, whatever the report's size.
-constexpr qint64 wholeReportLimit = 512 * 1024;
-constexpr qint64 reportEndShown = 256 * 1024;
+constexpr qint64 wholeReportLimit = qint64(512) * 1024;
+constexpr qint64 reportEndShown = qint64(256) * 1024;
 
 } // namespace
 

@@ -11,7 +11,7 @@ namespace {
 
 // How much of the report is read again, at its start and at the end of what was read,
 // to tell a grown report from one written anew.
-constexpr qint64 probeBytes = 64 * 1024;
+constexpr qint64 probeBytes = qint64(64) * 1024;
 
 } // namespace
 

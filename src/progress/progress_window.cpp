@@ -272,7 +272,8 @@ void JobProgressWindow::savePlot()
         QStringLiteral("Saved the chart to ") + path);
 }
 
-void JobProgressWindow::writeOffThread(const QString &path, std::function<QByteArray()> bytes,
+void JobProgressWindow::writeOffThread(const QString &path,
+                                       const std::function<QByteArray()> &bytes,
                                        const QString &doneLine)
 {
     fileWork.start([this, path, bytes, doneLine] {

@@ -37,12 +37,12 @@ class JobProgressWindow : public QWidget
     // How often a running job's report is looked at.
     static constexpr std::chrono::milliseconds reportCheckInterval{500};
 
-    // `job`: what is known of the job, the job model's record for a job of this run or
+    // `known`: what is known of the job, the job model's record for a job of this run or
     // the job history's for any other. While `model` (null for none) knows the job, the
-    // window follows its state, outcome and summary there; otherwise `job` stands as
+    // window follows its state, outcome and summary there; otherwise `known` stands as
     // given. A job that has not ended is followed from its report as it grows; any
     // other is read from its folder. Closing the window deletes it.
-    JobProgressWindow(const JobRecord &job, JobModel *model, Dialogs &dialogs,
+    JobProgressWindow(const JobRecord &known, JobModel *model, Dialogs &dialogs,
                       QWidget *parent = nullptr);
     // Waits for a file read or write under way.
     ~JobProgressWindow() override;
@@ -66,7 +66,7 @@ class JobProgressWindow : public QWidget
     void updateGeometryButton();
     void onGeometryFrameChanged(int frame);
     void onChartClicked(double x);
-    void writeOffThread(const QString &path, std::function<QByteArray()> bytes,
+    void writeOffThread(const QString &path, const std::function<QByteArray()> &bytes,
                         const QString &doneLine);
 
     JobRecord job;

@@ -96,7 +96,7 @@ QString decodedText(std::string_view bytes)
 QString quotedForMessage(std::string_view bytes)
 {
     constexpr int limit = 40;
-    QString text = decodedText(bytes.substr(0, 4 * limit));
+    QString text = decodedText(bytes.substr(0, 4 * size_t(limit)));
     if (text.size() > limit)
         text = text.left(limit - 1) + QChar(0x2026);
     for (QChar &c : text)

@@ -61,7 +61,7 @@ class LineScanner
     // Advances past the literal when what is left starts with it.
     bool skip(std::string_view literal)
     {
-        if (size_t(end - p) < literal.size() || std::memcmp(p, literal.data(), literal.size()))
+        if (size_t(end - p) < literal.size() || std::memcmp(p, literal.data(), literal.size()) != 0)
             return false;
         p += literal.size();
         return true;

@@ -148,7 +148,7 @@ void CommandRun::end()
     report(result);
 }
 
-void CommandRun::report(CommandResult result)
+void CommandRun::report(const CommandResult &result)
 {
     if (reported)
         return;

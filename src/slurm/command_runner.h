@@ -46,7 +46,7 @@ class CommandRun : public QObject
     // Reads what the program has printed so far into the bytes of that stream.
     void readStream(int stream);
     void end();
-    void report(CommandResult result);
+    void report(const CommandResult &result);
 
     Command command;
     std::chrono::milliseconds timeout;

@@ -364,7 +364,7 @@ void SlurmBackend::askAccounting(const JobId &id)
     });
 }
 
-void SlurmBackend::conclude(const JobId &id, std::optional<AccountingReply> record)
+void SlurmBackend::conclude(const JobId &id, const std::optional<AccountingReply> &record)
 {
     auto finish = [this, id, record] {
         const auto it = jobs.find(id);

@@ -86,7 +86,7 @@ class SlurmBackend : public JobBackend
     void fetch(const JobId &id, std::function<void()> then);
     void gatherEnding(const JobId &id);
     void askAccounting(const JobId &id);
-    void conclude(const JobId &id, std::optional<AccountingReply> record);
+    void conclude(const JobId &id, const std::optional<AccountingReply> &record);
     void failToStart(const JobId &id, const QString &reason);
 
     SlurmSettings settings;

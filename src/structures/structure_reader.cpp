@@ -35,7 +35,7 @@ QString readAll(int descriptor)
 
 QString structureReaderProgram()
 {
-    const QString chosen = qEnvironmentVariable(structureReaderVariable);
+    QString chosen = qEnvironmentVariable(structureReaderVariable);
     if (!chosen.isEmpty())
         return chosen;
     return helperProgram(runningProgramFolder(), QStringLiteral("tovalin-structure-reader"));

@@ -16,9 +16,9 @@ class AtomTableModel final : public QAbstractTableModel
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setAtoms(const QVector<int> &atomicNumbers, const QVector<Position> &positions);
+    void setAtoms(const QVector<int> &numbers, const QVector<Position> &places);
     // New places for the same atoms (another frame): only the coordinates change.
-    void setPositions(const QVector<Position> &positions);
+    void setPositions(const QVector<Position> &places);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -36,14 +36,14 @@ class StructureView : public QWidget
     ~StructureView() override;
 
     // Where "Save image…" asks for a file name; the program's own dialogs unless set.
-    void setDialogs(Dialogs &dialogs);
+    void setDialogs(Dialogs &chosen);
     // The file named in the footer, and the start of the name "Save image…" suggests.
     void setSourceFile(const QString &path);
 
     void showMolecule(const Molecule &molecule);
     // Shows the first frame, with a slider, a play button and a line saying which
     // frame is shown; emits frameChanged(0).
-    void showTrajectory(const Trajectory &trajectory, const FrameCounting &counting = {});
+    void showTrajectory(const Trajectory &trajectory, const FrameCounting &how = {});
     // Adds a "Final" button beside the slider that shows this geometry, for example an
     // optimization's xtbopt.xyz beside the frames of its xtbopt.log.
     void setFinalGeometry(const Molecule &geometry);

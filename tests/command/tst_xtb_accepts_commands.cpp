@@ -454,7 +454,7 @@ void TestXtbAcceptsCommands::namesWithBlanksAndQuotes_data()
 QString TestXtbAcceptsCommands::makeJobFolder(const SettingsSnapshot &settings,
                                               const QString &fixture, const QString &controlInput)
 {
-    const QString folder =
+    QString folder =
         QDir(workingDir.path()).filePath(QStringLiteral("jobs/%1").arg(jobs.size() + 1));
     if (!QDir().mkpath(folder))
         return {};
@@ -514,7 +514,7 @@ void TestXtbAcceptsCommands::runRow()
 
     Job &mine = jobs.at(job);
     QVERIFY2(!mine.folder.isEmpty(), "could not set up the job folder");
-    for (size_t next = job; next < jobs.size() && next < size_t(job + runsAtOnce); ++next)
+    for (size_t next = job; next < jobs.size() && next < size_t(job) + runsAtOnce; ++next)
         start(jobs[next]);
     const XtbRun run = finish(mine);
     QVERIFY2(run.finished,

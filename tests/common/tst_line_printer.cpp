@@ -31,6 +31,7 @@ void TestLinePrinter::linesFromManyThreadsStayWhole()
     const QString padding(200, QLatin1Char('x'));
     StdoutCapture capture;
     std::vector<std::thread> writers;
+    writers.reserve(threads);
     for (int t = 0; t < threads; ++t)
         writers.emplace_back([t, &padding] {
             for (int i = 0; i < linesEach; ++i)

@@ -50,7 +50,7 @@ int runWindowWithJobs(int argc, char **argv)
     }
     std::printf("started\n");
     std::fflush(stdout);
-    return application.exec();
+    return QApplication::exec();
 }
 
 } // namespace

@@ -199,18 +199,17 @@ void TestInfoDialogs::textsHoldTheirFixedLines_data()
                                << QStringList{"<b>GUI for the xTB program by Velmora</b>",
                                               "<b>Instructions for Citations</b>",
                                               "https://github.com/grimme-lab/xtb"};
-    QTest::newRow("about") << "actionvelmora"
-                           << QStringList{"<b>GUI by Velmora for the xTB program</b>",
-                                          "font-size:14pt",
-                                          "Welcome to the Tovalin program.",
-                                          "<b>Important:</b>",
-                                          "<b>Version info:</b>",
-                                          "Version: 1.02",
-                                          "Version date: December 26th, 2023.",
-                                          "Version notice: Added functions to detect shell type "
-                                          "of loaded molecule and to suggest the number of "
-                                          "unpaired electrons",
-                                          "https://xtb-docs.readthedocs.io/en/latest/"};
+    QTest::newRow("about")
+        << "actionvelmora"
+        << QStringList{"<b>GUI by Velmora for the xTB program</b>", "font-size:14pt",
+                       "Welcome to the Tovalin program.", "<b>Important:</b>",
+                       "<b>Version info:</b>", "Version: 1.02",
+                       "Version date: December 26th, 2023.",
+                       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line, split
+                       "Version notice: Added functions to detect shell type "
+                       "of loaded molecule and to suggest the number of "
+                       "unpaired electrons",
+                       "https://xtb-docs.readthedocs.io/en/latest/"};
 }
 
 void TestInfoDialogs::textsHoldTheirFixedLines()

@@ -85,8 +85,8 @@ QString TestReportPane::launch(const QString &jobName, const QByteArray &report)
     const int rows = f->ui.listWidget_2->count();
     QTest::mouseClick(f->ui.pushButton_3, Qt::LeftButton);
     [&] { QCOMPARE(f->ui.listWidget_2->count(), rows + 1); }();
-    const QString reportPath = QFileInfo(f->ui.lineEdit_18->text()).path() + '/' + jobName + '/' +
-                               jobName + QStringLiteral(".out");
+    QString reportPath = QFileInfo(f->ui.lineEdit_18->text()).path() + '/' + jobName + '/' +
+                         jobName + QStringLiteral(".out");
     // The stand-in has printed its text once the report holds all of it.
     [&] { QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(reportPath).size() == report.size(), 5000); }();
     return reportPath;

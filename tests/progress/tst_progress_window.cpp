@@ -101,7 +101,7 @@ void TestProgressWindow::useStandIn(const QByteArray &body)
 
 QString TestProgressWindow::copyOfReport(const QString &run)
 {
-    const QString copy = workingDir->path() + QStringLiteral("/%1.out").arg(run);
+    QString copy = workingDir->path() + QStringLiteral("/%1.out").arg(run);
     if (!QFileInfo::exists(copy))
         writeFile(copy, xtbruns::report(run));
     return copy;

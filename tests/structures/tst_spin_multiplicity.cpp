@@ -16,6 +16,7 @@ QByteArray waterGridWithTrailingHydrogen(int waters)
     QByteArray text = QByteArray::number(3 * waters + 1) + "\nwater grid and one H atom\n";
     const int side = 33;
     for (int i = 0; i < waters; ++i) {
+        // NOLINTNEXTLINE(bugprone-integer-division): the grid's layers are whole
         const double x = 3.1 * (i / (side * side));
         const double y = 3.1 * (i / side % side);
         const double z = 3.1 * (i % side);

@@ -22,7 +22,7 @@ inline const SettingField &settingKey(const QString &key)
 inline QString shownValue(const SettingField &field, const QString &setting)
 {
     const int equals = setting.indexOf(QLatin1Char('='));
-    const QString value = equals < 0 ? QString() : setting.mid(equals + 1);
+    QString value = equals < 0 ? QString() : setting.mid(equals + 1);
     if (field.control == SettingField::CheckBox)
         return value == QLatin1String("false") ? value : QStringLiteral("true");
     return value;

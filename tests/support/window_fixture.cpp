@@ -24,7 +24,7 @@ MainWindowFixture::MainWindowFixture(Indicators indicators, const QString &histo
 
 QString WindowTest::makeFile(const QString &relativePath) const
 {
-    const QString path = QDir(workingDir->path()).filePath(relativePath);
+    QString path = QDir(workingDir->path()).filePath(relativePath);
     QFile file(path);
     if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly))
         qWarning("could not make %s", qPrintable(path));

@@ -126,6 +126,7 @@ inline void checkFileOfTooManyAtoms(const QString &folder, Dialogs &dialogs)
         xyz += QStringLiteral("Ar %1 %2 %3\n")
                    .arg(4.0 * (i % 30))
                    .arg(4.0 * (i / 30 % 30))
+                   // NOLINTNEXTLINE(bugprone-integer-division): the grid's layers are whole
                    .arg(4.0 * (i / 900))
                    .toLatin1();
     const QString path = QDir(folder).filePath("crowd.xyz");

@@ -301,6 +301,7 @@ void TestStructureView::tooManyAtomsAreListedNotDrawn()
     Molecule crowd;
     for (int i = 0; i < StructureView::largestDrawnAtomCount + 1; ++i) {
         crowd.atomicNumbers << 18;
+        // NOLINTNEXTLINE(bugprone-integer-division): the grid's layers are whole
         crowd.positions << Position{4.0 * (i % 30), 4.0 * (i / 30 % 30), 4.0 * (i / 900)};
     }
     v->showMolecule(crowd);
