@@ -118,7 +118,7 @@ else
 fi
 
 # Of those, what the build compiles, as the anchored patterns run-clang-tidy takes.
-compiled=$(python3 - "$database" "$root" <<<"$files" <<'EOF'
+compiled=$(python3 -c '
 import json, os, re, sys
 database, root = sys.argv[1], sys.argv[2]
 built = {os.path.normpath(os.path.join(entry["directory"], entry["file"]))
@@ -127,8 +127,7 @@ for name in sys.stdin.read().split("\n"):
     path = os.path.join(root, name)
     if name and path in built:
         print("^" + re.escape(path) + "$")
-EOF
-)
+' "$database" "$root" <<<"$files")
 if [[ -z $compiled ]]; then
     echo "clang-tidy: nothing to look at in $scope"
     exit 0
