@@ -63,8 +63,8 @@ SettingField namedSelector(const char *key, const char *objectName, QString Snap
 
 // A setting whose stored name is the text its control shows.
 SettingField shownAsStored(const char *key, const char *objectName, SettingField::Control control,
-                           std::function<QString(const Snapshot &)> shown,
-                           std::function<bool(Snapshot &, const QString &)> setFromShown)
+                           const std::function<QString(const Snapshot &)> &shown,
+                           const std::function<bool(Snapshot &, const QString &)> &setFromShown)
 {
     return {key, objectName, control, shown, setFromShown, shown, setFromShown};
 }
