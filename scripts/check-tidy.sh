@@ -108,7 +108,7 @@ includers() {
 if changed=$(changed_files); then
     files=$({
         grep '\.cpp$' <<<"$changed" || true
-        grep '\.h$' <<<"$changed" | includers
+        { grep '\.h$' <<<"$changed" || true; } | includers
     } | sort -u)
     scope="the files changed since $(cut -c1-12 .ci/lint-base)"
 else
