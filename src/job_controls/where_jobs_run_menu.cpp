@@ -19,29 +19,23 @@ WhereJobsRunMenu::WhereJobsRunMenu(QMenu *jobsMenu, Ui_MainWindow *ui)
     setUp = new QAction(QStringLiteral("Where jobs run…"), this);
     setUp->setObjectName(QStringLiteral("actionWhereJobsRun"));
     for (const BackendKind *kind : ui->backends->kinds())
-        addEntry(kind->name);
+        addEntry(*kind);
     jobsMenu->addAction(setUp);
 
     connect(setUp, &QAction::triggered, this, &WhereJobsRunMenu::openDialog);
     connect(jobsMenu, &QMenu::aboutToShow, this, &WhereJobsRunMenu::refresh);
-    // A backend registered later gets its entry before "Where jobs run…".
-    connect(ui->backends, &JobBackends::added, this,
-            [this](JobBackend *backend) { addEntry(backend->name()); });
     refresh();
 }
 
-void WhereJobsRunMenu::addEntry(const QString &backend)
+void WhereJobsRunMenu::addEntry(const BackendKind &kind)
 {
-    const BackendKind *kind = ui->backends->kind(backend);
-    if (!kind || entries.contains(backend))
-        return;
     QAction *entry = choices->addAction(QString());
-    entry->setObjectName(kind->menuEntryName);
+    entry->setObjectName(kind.menuEntryName);
     entry->setCheckable(true);
-    jobsMenu->insertAction(setUp, entry);
-    entries.insert(backend, entry);
+    jobsMenu->addAction(entry);
+    entries.insert(kind.name, entry);
+    const QString backend = kind.name;
     connect(entry, &QAction::triggered, this, [this, backend] { choose(backend); });
-    refresh();
 }
 
 void WhereJobsRunMenu::refresh()

@@ -9,7 +9,7 @@
 #include <QHash>
 #include <QObject>
 
-class JobBackends;
+struct BackendKind;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -26,7 +26,7 @@ class WhereJobsRunMenu : public QObject
     void refresh();
 
   private:
-    void addEntry(const QString &backend);
+    void addEntry(const BackendKind &kind);
     void choose(const QString &backend);
     void openDialog();
 
