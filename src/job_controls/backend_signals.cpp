@@ -25,6 +25,7 @@ struct RowLook
 std::optional<RowLook> rowLook(JobState state)
 {
     switch (state) {
+    case JobState::Waiting:
     case JobState::Queued:
         return RowLook{QStyle::SP_MediaPause, QStringLiteral("queued")};
     case JobState::Running:

@@ -9,6 +9,9 @@
 #include "job_state.h"
 
 #include <QObject>
+#include <QVector>
+
+#include <optional>
 
 // How a started job is found again, also after a restart of the program: the local
 // shell's process id with its start time (a reused id has another), or the id a
@@ -45,6 +48,12 @@ class JobBackend : public QObject
     // or later for a backend that has to ask another program. The window prints it.
     virtual void start(const JobRequest &request) = 0;
 
+    // Starts the jobs of one study (each request's StudyPlace names it), in the study's
+    // row order, with what start() promises for each. By default each goes through
+    // start(); a backend that hands a study over as one (a scheduler's job array)
+    // overrides this.
+    virtual void startStudy(const QVector<JobRequest> &requests);
+
     // Follows a job that an earlier run of the program started, found by what started()
     // gave then. When it may still be there, started() comes again and its states and
     // end follow as for a new job; a job that is gone ends at once with an Unknown
@@ -61,6 +70,11 @@ class JobBackend : public QObject
     // Ends the job early: what the stop did at once, or the line that says why it could
     // not be done.
     virtual Result<StopResult> stop(const JobId &id) = 0;
+
+    // Ends every job of one study that still waits or runs: by default each through
+    // stop(); a backend that can stop them as one does so. The first line that says why
+    // a stop could not be done; nothing when all went.
+    virtual std::optional<QString> stopStudy(const QVector<JobId> &ids);
 
   signals:
     // Every signal is delivered on the thread the backend lives on (the GUI thread).

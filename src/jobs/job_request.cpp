@@ -1,11 +1,11 @@
 #include "job_request.h"
 
 #include "command/launch_command.h"
-#include "job_paths.h"
+#include "common/paths.h"
 
 QString JobRequest::reportPath() const
 {
-    return outputFileFor(structurePath, jobName);
+    return paths::join(jobFolder, jobName + QStringLiteral(".out"));
 }
 
 QString JobRequest::launchCommand() const

@@ -11,6 +11,18 @@
 // line by line, where it would otherwise hold it back in large blocks for seconds.
 inline constexpr char unbufferedReportSetting[] = "GFORTRAN_UNBUFFERED_PRECONNECTED=y";
 
+// Where a job stands in a study: the study, the job's row there (its task in a
+// scheduler's job array too), and how many of the study's jobs may run at once (0: no
+// limit). A job of its own has no study.
+struct StudyPlace
+{
+    QString studyId;
+    int row = -1;
+    int atOnce = 0;
+
+    bool isSet() const { return !studyId.isEmpty(); }
+};
+
 struct JobRequest
 {
     JobId id;
@@ -21,6 +33,7 @@ struct JobRequest
     QString controlInput;      // the "Input file" text, written unchanged as input.inp
     QString xtbFolder;         // xtb_path of settings.ini at the press; empty when unset
     SettingsSnapshot settings; // the method among them: GFN0-xTB needs its parameter file
+    StudyPlace study;
 
     // <job folder>/<job name>.out: the report the final command redirects into.
     QString reportPath() const;
