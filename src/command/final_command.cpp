@@ -82,13 +82,22 @@ QString taskItem(const SettingsSnapshot &s)
     return {};
 }
 
+QString reportItem(const QString &jobName)
+{
+    return QStringLiteral("> ") + shellWord(jobName + QStringLiteral(".out"));
+}
+
+QString structureItem(const QString &structureFile)
+{
+    return structureFile.isEmpty() ? QString() : shellWord(structureFile) + QLatin1Char(' ');
+}
+
 } // namespace
 
 QString buildFinalCommand(const SettingsSnapshot &s, bool withControlInput)
 {
     QString command = QStringLiteral(" ") + methodItem(s);
-    if (!s.selectedStructure.isEmpty())
-        command += shellWord(s.selectedStructure) + QLatin1Char(' ');
+    command += structureItem(s.selectedStructure);
     if (s.charge != 0)
         command += QStringLiteral("--chrg %1 ").arg(s.charge);
     if (s.unpairedElectrons != 0)
@@ -98,8 +107,30 @@ QString buildFinalCommand(const SettingsSnapshot &s, bool withControlInput)
         command += QStringLiteral("--input input.inp ");
     command += taskItem(s);
     // The report's file name is one shell word too, so "my job" writes "my job.out".
-    command += QStringLiteral("> ") + shellWord(s.jobName + QStringLiteral(".out"));
+    command += reportItem(s.jobName);
     if (!s.cpus.isEmpty())
         command += QStringLiteral(" --parallel ") + s.cpus;
     return command;
+}
+
+Result<RetargetedCommand> retargetFinalCommand(const QString &command,
+                                               const SettingsSnapshot &settings,
+                                               const QString &structureFile, const QString &jobName)
+{
+    const QString start = QStringLiteral(" ") + methodItem(settings);
+    const QString oldStructure = structureItem(settings.selectedStructure);
+    if (!command.startsWith(start) || !command.mid(start.size()).startsWith(oldStructure))
+        return QStringLiteral("the final command does not begin with the method and the "
+                              "selected structure; press \"Load settings\" first");
+    const QString oldReport = reportItem(settings.jobName);
+    const int report = command.lastIndexOf(oldReport);
+    const QString afterReport = report < 0 ? QString() : command.mid(report + oldReport.size());
+    if (report < start.size() + oldStructure.size() ||
+        !(afterReport.isEmpty() || afterReport.startsWith(QLatin1String(" --parallel "))))
+        return QStringLiteral("the final command does not write the report of the job name "
+                              "given; press \"Load settings\" first");
+    return RetargetedCommand{start + structureItem(structureFile) +
+                             command.mid(start.size() + oldStructure.size(),
+                                         report - start.size() - oldStructure.size()) +
+                             reportItem(jobName) + afterReport};
 }

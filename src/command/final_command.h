@@ -3,7 +3,21 @@
 // "--parallel" and the count.
 #pragma once
 
+#include "common/result.h"
 #include "settings_snapshot.h"
 
 // withControlInput: the control input is not empty, so xtb is told to read input.inp.
 QString buildFinalCommand(const SettingsSnapshot &settings, bool withControlInput);
+
+// The final command for another structure file and job name, made from one composed
+// for the settings' own selected structure and job name: the structure item and the
+// report's name are swapped, and every other text stays as it stands, edits by hand
+// too. The line that says why not when either is not where the builder puts it.
+struct RetargetedCommand
+{
+    QString text;
+};
+Result<RetargetedCommand> retargetFinalCommand(const QString &command,
+                                               const SettingsSnapshot &settings,
+                                               const QString &structureFile,
+                                               const QString &jobName);

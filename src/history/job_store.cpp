@@ -159,6 +159,12 @@ const Migration migrations[] = {
      nullptr},
     // 3: settings by their values instead of the window's texts.
     {"", storeSettingsByValues},
+    // 4: the study a job belongs to, its row there and the study's limit.
+    {"ALTER TABLE jobs ADD COLUMN study_id TEXT;"
+     "ALTER TABLE jobs ADD COLUMN study_row INTEGER;"
+     "ALTER TABLE jobs ADD COLUMN study_at_once INTEGER;"
+     "CREATE INDEX jobs_study ON jobs(study_id);",
+     nullptr},
 };
 static_assert(std::size(migrations) == JobStore::currentVersion);
 
@@ -222,6 +228,9 @@ JobRecord jobRecordFrom(const QSqlQuery &query)
     record.process.startTime = value("pid_start_time").toULongLong();
     record.process.schedulerJobId = value("scheduler_job_id").toString();
     record.process.location = value("process_location").toString();
+    if (!value("study_id").isNull())
+        request.study = StudyPlace{value("study_id").toString(), value("study_row").toInt(),
+                                   std::max(0, value("study_at_once").toInt())};
     record.summary = value("summary").toString();
     record.figures.energy = optionalDouble(value("energy"));
     record.figures.gap = optionalDouble(value("gap"));
@@ -374,12 +383,13 @@ std::optional<QString> JobStore::save(const JobRecord &record)
             " control_input, xtb_folder, settings, task, method, state, outcome, outcome_detail,"
             " exit_status, signal, created, started, ended, pid, pid_start_time, scheduler_job_id,"
             " process_location, summary, energy, gap, cycles, converged, imaginary_count,"
-            " free_energy)"
+            " free_energy, study_id, study_row, study_at_once)"
             " VALUES (:id, :name, :backend, :job_folder, :structure_path, :final_command,"
             " :control_input, :xtb_folder, :settings, :task, :method, :state, :outcome,"
             " :outcome_detail, :exit_status, :signal, :created, :started, :ended, :pid,"
             " :pid_start_time, :scheduler_job_id, :process_location, :summary, :energy, :gap,"
-            " :cycles, :converged, :imaginary_count, :free_energy)"
+            " :cycles, :converged, :imaginary_count, :free_energy, :study_id, :study_row,"
+            " :study_at_once)"
             " ON CONFLICT(id) DO UPDATE SET name = excluded.name, backend = excluded.backend,"
             " job_folder = excluded.job_folder, structure_path = excluded.structure_path,"
             " final_command = excluded.final_command, control_input = excluded.control_input,"
@@ -392,7 +402,8 @@ std::optional<QString> JobStore::save(const JobRecord &record)
             " process_location = excluded.process_location, summary = excluded.summary,"
             " energy = excluded.energy, gap = excluded.gap, cycles = excluded.cycles,"
             " converged = excluded.converged, imaginary_count = excluded.imaginary_count,"
-            " free_energy = excluded.free_energy"));
+            " free_energy = excluded.free_energy, study_id = excluded.study_id,"
+            " study_row = excluded.study_row, study_at_once = excluded.study_at_once"));
         if (!ready)
             return errorOf(*prepared);
         saving = std::move(prepared);
@@ -438,6 +449,13 @@ std::optional<QString> JobStore::save(const JobRecord &record)
                     figures.converged ? QVariant(int(*figures.converged)) : QVariant());
     query.bindValue(QStringLiteral(":imaginary_count"), optional(figures.imaginaryCount));
     query.bindValue(QStringLiteral(":free_energy"), optional(figures.freeEnergy));
+    const StudyPlace &study = request.study;
+    query.bindValue(QStringLiteral(":study_id"),
+                    study.isSet() ? QVariant(study.studyId) : QVariant(QVariant::String));
+    query.bindValue(QStringLiteral(":study_row"),
+                    study.isSet() ? QVariant(study.row) : QVariant(QVariant::Int));
+    query.bindValue(QStringLiteral(":study_at_once"),
+                    study.isSet() ? QVariant(study.atOnce) : QVariant(QVariant::Int));
 
     if (!database.transaction())
         return database.lastError().text();

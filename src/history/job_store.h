@@ -18,7 +18,7 @@
 class JobStore
 {
   public:
-    static constexpr int currentVersion = 3;
+    static constexpr int currentVersion = 4;
 
     struct Opened
     {

@@ -11,6 +11,7 @@
 #include "jobs/job_backends.h"
 #include "jobs/job_model.h"
 #include "progress/progress_windows.h"
+#include "study_controls.h"
 #include "where_jobs_run_menu.h"
 
 #include <QMenuBar>
@@ -38,9 +39,12 @@ JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui, const QString &histor
     connect(ui->jobModel, &JobModel::jobEnded, this, &JobsMenu::listEndedJob);
 
     jobHistory->follow(ui->jobModel);
+    progress = new ProgressWindows(window, *ui);
+    studyControls = new StudyControls(window, ui, jobsMenu, jobHistory, progress);
     connect(jobHistory, &JobHistory::unfinishedFound, this,
-            [ui](const QVector<JobRecord> &unfinished) {
+            [this, ui](const QVector<JobRecord> &unfinished) {
                 reattachJobs(unfinished, ui->jobModel, ui->backends->byName());
+                studyControls->resume(unfinished);
             });
     connect(jobHistory, &JobHistory::changed, this, [this] {
         if (historyView)
@@ -55,7 +59,6 @@ JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui, const QString &histor
                               .arg(recorded)
                               .arg(known));
             });
-    progress = new ProgressWindows(window, *ui);
     connect(ui->listWidget_2, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *row) {
         progress->open(row->data(Ui_MainWindow::jobIdRole).value<JobId>());
     });

@@ -17,6 +17,7 @@ class QAction;
 class ProgressWindows;
 class QMainWindow;
 class QMenu;
+class StudyControls;
 class Ui_MainWindow;
 
 class JobsMenu : public QObject
@@ -38,6 +39,8 @@ class JobsMenu : public QObject
     JobHistoryWindow *historyWindow() const { return historyView; }
     // The jobs' progress windows, one per job.
     ProgressWindows *progressWindows() const { return progress; }
+    // Running the window's setup over many structures, and the studies' windows.
+    StudyControls *studies() const { return studyControls; }
 
     // How many ended jobs the menu lists.
     static constexpr int endedJobsListed = 20;
@@ -56,4 +59,5 @@ class JobsMenu : public QObject
     QMenu *endedJobs;
     QPointer<JobHistoryWindow> historyView;
     ProgressWindows *progress;
+    StudyControls *studyControls;
 };

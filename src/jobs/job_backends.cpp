@@ -71,11 +71,16 @@ QString JobBackends::chosen(const QString &settingsFile) const
 
 JobBackend *JobBackends::forNewJobs(const QString &settingsFile) const
 {
-    const BackendKind *chosenKind = kind(chosen(settingsFile));
-    if (!chosenKind)
+    return readyToRun(chosen(settingsFile), settingsFile);
+}
+
+JobBackend *JobBackends::readyToRun(const QString &name, const QString &settingsFile) const
+{
+    const BackendKind *named = kind(name);
+    if (!named)
         return nullptr;
-    JobBackend *newJobs = backend(chosenKind->name);
-    if (chosenKind->readSettings)
-        chosenKind->readSettings(*newJobs, settingsFile);
+    JobBackend *newJobs = backend(named->name);
+    if (named->readSettings)
+        named->readSettings(*newJobs, settingsFile);
     return newJobs;
 }

@@ -69,6 +69,8 @@ class JobBackends : public QObject
     QString chosen(const QString &settingsFile) const;
     // That backend, its settings read from the file.
     JobBackend *forNewJobs(const QString &settingsFile) const;
+    // The named backend, its settings read from the file; null for a name none has.
+    JobBackend *readyToRun(const QString &name, const QString &settingsFile) const;
 
   signals:
     void added(JobBackend *backend);

@@ -26,9 +26,11 @@ void JobModel::add(const JobRequest &request, JobBackend *backend)
     record.request = request;
     record.backend = backend->name();
     record.created = QDateTime::currentDateTimeUtc();
+    // A study's failed job run again keeps its id, and its place in the order.
+    if (!records.contains(request.id))
+        order.append(request.id);
     records.insert(request.id, record);
     backends.insert(request.id, backend);
-    order.append(request.id);
     emit jobAdded(request.id);
 }
 

@@ -41,7 +41,8 @@ class JobModel : public QObject
     // Follows the backend's signals for the jobs it runs.
     void watch(JobBackend *backend);
 
-    // A job about to be started on the backend; created now, preparing.
+    // A job about to be started on the backend; created now, preparing. A job the model
+    // has already (run again) starts over.
     void add(const JobRequest &request, JobBackend *backend);
     // A job an earlier run started, as recorded then, to be followed again on the
     // backend (JobBackend::attach).

@@ -7,6 +7,8 @@
 #include "shell_process.h"
 #include "where_jobs_run.h"
 
+#include <QFileInfo>
+
 LocalBackend::LocalBackend(JobMonitor *carrier, QObject *parent)
     : JobBackend(parent), carrier(carrier)
 {
@@ -42,9 +44,60 @@ LocalBackend::~LocalBackend()
 
 void LocalBackend::start(const JobRequest &request)
 {
+    if (request.study.isSet() && request.study.atOnce > 0) {
+        wait(request);
+        fillSlots(request.study.studyId);
+        return;
+    }
+    launch(request);
+}
+
+void LocalBackend::wait(const JobRequest &request)
+{
+    StudySlots &turns = studies[request.study.studyId];
+    turns.atOnce = request.study.atOnce;
+    turns.waiting[request.study.row] = request;
+    emit stateChanged(request.id, JobState::Waiting);
+}
+
+void LocalBackend::fillSlots(const QString &studyId)
+{
+    const auto study = studies.find(studyId);
+    if (study == studies.end())
+        return;
+    StudySlots &turns = study->second;
+    while (turns.running < turns.atOnce && !turns.waiting.empty()) {
+        const JobRequest next = turns.waiting.begin()->second;
+        turns.waiting.erase(turns.waiting.begin());
+        ++turns.running;
+        launch(next);
+    }
+    if (turns.running == 0 && turns.waiting.empty())
+        studies.erase(study);
+}
+
+int LocalBackend::waitingCount() const
+{
+    int count = 0;
+    for (const auto &study : studies)
+        count += int(study.second.waiting.size());
+    return count;
+}
+
+void LocalBackend::launch(const JobRequest &request)
+{
     Result<ProcessHandle> launched = startShell(request.launchCommand(), request.jobFolder,
                                                 {QByteArray(unbufferedReportSetting)});
     if (const QString *error = std::get_if<QString>(&launched)) {
+        // Its slot goes to the next once this end has been told.
+        if (request.study.atOnce > 0)
+            QMetaObject::invokeMethod(
+                this,
+                [this, studyId = request.study.studyId] {
+                    --studies[studyId].running;
+                    fillSlots(studyId);
+                },
+                Qt::QueuedConnection);
         emit ended(request.id, JobOutcome::couldNotStart(*error));
         return;
     }
@@ -58,8 +111,30 @@ void LocalBackend::start(const JobRequest &request)
 
 void LocalBackend::attach(const JobRequest &request, const JobProcess &process)
 {
+    const bool hasSlots = request.study.isSet() && request.study.atOnce > 0;
+    // A job that never started has no process; its report would say if it had.
+    if (hasSlots && process.pid <= 0 && !QFileInfo::exists(request.reportPath())) {
+        wait(request);
+        QMetaObject::invokeMethod(
+            this, [this, studyId = request.study.studyId] { fillSlots(studyId); },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (hasSlots && process.pid > 0) {
+        StudySlots &turns = studies[request.study.studyId];
+        turns.atOnce = request.study.atOnce;
+        ++turns.running;
+    }
     const ProcessHandle shell = ProcessHandle::other(pid_t(process.pid), process.startTime);
     if (process.pid <= 0 || !shell.isValid()) {
+        if (hasSlots && process.pid > 0)
+            QMetaObject::invokeMethod(
+                this,
+                [this, studyId = request.study.studyId] {
+                    --studies[studyId].running;
+                    fillSlots(studyId);
+                },
+                Qt::QueuedConnection);
         emit ended(request.id, JobOutcome());
         return;
     }
@@ -69,7 +144,8 @@ void LocalBackend::attach(const JobRequest &request, const JobProcess &process)
 void LocalBackend::follow(const JobRequest &request, const ProcessHandle &shell,
                           const JobProcess &process)
 {
-    jobs[request.id] = RunningJob{shell, false};
+    jobs[request.id] =
+        RunningJob{shell, false, request.study.atOnce > 0 ? request.study.studyId : QString()};
     emit started(request.id, process);
     emit stateChanged(request.id, JobState::Running);
     const JobId id = request.id;
@@ -106,12 +182,45 @@ void LocalBackend::finish(const JobId &id, std::optional<int> waitStatus)
     const JobOutcome outcome = job->second.stopped ? JobOutcome::stoppedByUser()
                                : waitStatus        ? JobOutcome::fromWaitStatus(*waitStatus)
                                                    : JobOutcome();
+    const QString studyId = job->second.studyId;
     jobs.erase(job);
     emit ended(id, outcome);
+    if (!studyId.isEmpty()) {
+        --studies[studyId].running;
+        fillSlots(studyId);
+    }
+}
+
+// Takes the job off its study's waiting list; false when it is not waiting.
+bool LocalBackend::dropWaiting(const JobId &id)
+{
+    for (auto &study : studies) {
+        auto &waiting = study.second.waiting;
+        for (auto job = waiting.begin(); job != waiting.end(); ++job)
+            if (job->second.id == id) {
+                waiting.erase(job);
+                QMetaObject::invokeMethod(
+                    this, [this, id] { emit ended(id, JobOutcome::stoppedByUser()); },
+                    Qt::QueuedConnection);
+                return true;
+            }
+    }
+    return false;
+}
+
+std::optional<QString> LocalBackend::stopStudy(const QVector<JobId> &ids)
+{
+    QVector<JobId> running;
+    for (const JobId &id : ids)
+        if (!dropWaiting(id))
+            running.append(id);
+    return JobBackend::stopStudy(running);
 }
 
 Result<JobBackend::StopResult> LocalBackend::stop(const JobId &id)
 {
+    if (dropWaiting(id))
+        return StopResult::Stopped;
     const auto job = jobs.find(id);
     if (job == jobs.end())
         return StopResult::NotRunning;

@@ -1,5 +1,7 @@
 // Jobs on this computer: each job's shell started in its folder, a watcher thread per
-// job that waits for the shell's end, and the stop of a job's whole process tree.
+// job that waits for the shell's end, and the stop of a job's whole process tree. The
+// jobs of a study take turns: at most its limit run at once, the others wait in the
+// study's row order, costing nothing (no thread, no timer) until a slot frees.
 #pragma once
 
 #include "common/process_handle.h"
@@ -36,14 +38,23 @@ class LocalBackend final : public JobBackend
     // The watcher threads take rows off the list through job_finished.
     bool endsReachTheListThemselves() const override { return true; }
     // started() comes at once, and the job's watcher thread starts right after it; a
-    // shell that cannot start ends the job with the reason.
+    // shell that cannot start ends the job with the reason. A job of a study whose
+    // slots are all taken is Waiting instead, and starts when one frees.
     void start(const JobRequest &request) override;
+    // Takes the study's waiting jobs off first, so that no stopped job's slot goes to
+    // another of them.
+    std::optional<QString> stopStudy(const QVector<JobId> &ids) override;
     // Signals the job's process tree (job_stop.h) and waits for it up to the grace
     // time, printing why it could not.
     Result<StopResult> stop(const JobId &id) override;
     // Its shell is no child of this program: a pidfd (or, without pidfds, a look at
-    // /proc now and then) tells its end, and its exit status is not known.
+    // /proc now and then) tells its end, and its exit status is not known. A job of a
+    // study that was still waiting (it has no process, and no report) waits again;
+    // the study's slots are filled once every job attached in the same turn counts.
     void attach(const JobRequest &request, const JobProcess &process) override;
+
+    // Jobs of studies waiting for a slot.
+    int waitingCount() const;
 
     // The watcher started last.
     std::thread::id latestWatcher() const { return latest; }
@@ -53,16 +64,30 @@ class LocalBackend final : public JobBackend
     void monitor_process(const JobId &id, const QString &jobName, const ProcessHandle &shell);
 
   private:
+    void launch(const JobRequest &request);
     void follow(const JobRequest &request, const ProcessHandle &shell, const JobProcess &process);
     void finish(const JobId &id, std::optional<int> waitStatus);
+
+    void wait(const JobRequest &request);
+    bool dropWaiting(const JobId &id);
+    void fillSlots(const QString &studyId);
 
     struct RunningJob
     {
         ProcessHandle shell;
         bool stopped = false; // by the user, so the end is no failure
+        QString studyId;      // whose slot it takes; empty for a job of its own
     };
     // Started and not yet reported ended; GUI thread only.
     std::map<JobId, RunningJob> jobs;
+    struct StudySlots
+    {
+        int atOnce = 0;
+        int running = 0;
+        std::map<int, JobRequest> waiting; // by row: the study's order
+    };
+    // Studies with a limit, by id; GUI thread only.
+    std::map<QString, StudySlots> studies;
     JobMonitor *carrier;
     std::thread::id latest;
     // Set when the program ends: the watchers of jobs from an earlier run give up

@@ -1,6 +1,7 @@
 #include "progress_window.h"
 
 #include "app/dialogs.h"
+#include "app/file_writes.h"
 #include "common/paths.h"
 #include "common/text_file.h"
 #include "energy_chart.h"
@@ -261,30 +262,15 @@ void JobProgressWindow::savePlot()
     if (path.isEmpty())
         return;
     const QImage image = chart->grab().toImage();
-    writeOffThread(
-        path,
-        [image] {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            return image.save(&buffer, "PNG") ? png : QByteArray();
-        },
-        QStringLiteral("Saved the chart to ") + path);
+    writeOffThread(path, pngOf(image), QStringLiteral("Saved the chart to ") + path);
 }
 
 void JobProgressWindow::writeOffThread(const QString &path,
                                        const std::function<QByteArray()> &bytes,
                                        const QString &doneLine)
 {
-    fileWork.start([this, path, bytes, doneLine] {
-        const QByteArray made = bytes();
-        const std::optional<QString> error =
-            made.isEmpty() ? QStringLiteral("nothing to write") : replaceFile(path, made);
-        const QString line =
-            error ? QStringLiteral("Could not write %1: %2").arg(path, *error) : doneLine;
-        QMetaObject::invokeMethod(
-            this, [this, line] { showMessage(line); }, Qt::QueuedConnection);
-    });
+    writeFileOffThread(fileWork, this, path, bytes, doneLine,
+                       [this](const QString &line) { showMessage(line); });
 }
 
 void JobProgressWindow::updateGeometryButton()
