@@ -94,7 +94,8 @@ void StudyControls::runOnAllLoadedStructures()
             structures += std::get<QVector<StudyStructure>>(found);
     }
     for (const StudyDialog::Refused &file : refused)
-        printLine(QStringLiteral("Error: left out of the study: ") + file.reason);
+        printLine(
+            QStringLiteral("Error: left out of the study: %1: %2").arg(file.path, file.reason));
 
     const SettingsSnapshot settings = ui->readSettings();
     QVector<StudyDialog::Place> places;

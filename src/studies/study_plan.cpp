@@ -45,15 +45,15 @@ Result<QVector<StudyStructure>> structuresOf(const QString &path)
 
     const QFileInfo info(path);
     if (!info.isFile())
-        return QStringLiteral("%1: not a regular file").arg(path);
+        return QStringLiteral("not a regular file");
     if (info.size() > largestStructureFile)
-        return QStringLiteral("%1: too large to read (%2 bytes)").arg(path).arg(info.size());
+        return QStringLiteral("too large to read (%1 bytes)").arg(info.size());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
+        return file.errorString();
     Result<QVector<XyzFrame>> frames = splitXyzFrames(file.read(largestStructureFile));
     if (const QString *why = errorOf(frames))
-        return QStringLiteral("%1: %2").arg(path, *why);
+        return *why;
     const QVector<XyzFrame> &read = std::get<QVector<XyzFrame>>(frames);
     if (read.size() == 1)
         return QVector<StudyStructure>{whole};

@@ -21,7 +21,7 @@ struct StudyStructure
 };
 
 // The structures one loaded file gives: itself, or its frames when it is an XYZ file
-// of several; or the one line why the file cannot take part (its frames disagree).
+// of several; or why the file cannot take part (its frames disagree), without its path.
 Result<QVector<StudyStructure>> structuresOf(const QString &path);
 
 // What the window gives a study: the settings and texts RUN JOB would read.
