@@ -45,8 +45,14 @@ LocalBackend::~LocalBackend()
 void LocalBackend::start(const JobRequest &request)
 {
     if (request.study.isSet() && request.study.atOnce > 0) {
-        wait(request);
-        fillSlots(request.study.studyId);
+        StudySlots &turns = studies[request.study.studyId];
+        turns.atOnce = request.study.atOnce;
+        if (turns.running < turns.atOnce && turns.waiting.empty()) {
+            ++turns.running;
+            launch(request);
+        } else {
+            wait(request);
+        }
         return;
     }
     launch(request);
