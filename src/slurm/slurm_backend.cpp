@@ -197,7 +197,7 @@ void SlurmBackend::cancel(const JobId &id)
 {
     const Job &job = jobs[id];
     const Command command =
-        job.access.slurmCommand(QStringLiteral("scancel"), scancelArguments(job.ref));
+        job.access.slurmCommand(QStringLiteral("scancel"), scancelArguments({job.ref}));
     run(command, timing.commandTimeout, [this, id, command](const CommandResult &result) {
         const auto it = jobs.find(id);
         if (it == jobs.end())
