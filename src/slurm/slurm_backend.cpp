@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 // rsync names the failing file or connection in its first line; its last one only
@@ -72,79 +74,149 @@ void SlurmBackend::run(const Command &command, std::chrono::milliseconds timeout
     CommandRun::start(command, timeout, this, std::move(done));
 }
 
-void SlurmBackend::start(const JobRequest &request)
+void SlurmBackend::addJob(const JobRequest &request, const QString &folderThere)
 {
-    const JobId id = request.id;
     Job job;
     job.request = request;
     job.access = accessFor(settings);
     job.copies = settings.overSsh && !settings.sharedFilesystem;
-    // One folder per job on the cluster: job names repeat, job ids do not.
-    job.folderThere =
-        job.copies ? paths::join(settings.remoteFolder, id.toText()) : request.jobFolder;
-    jobs.insert(id, job);
+    job.folderThere = job.copies ? folderThere : request.jobFolder;
+    jobs.insert(request.id, job);
+    // A status left by an earlier run in this folder is not this job's.
+    QFile::remove(paths::join(request.jobFolder, exitStatusFileName));
+}
 
+void SlurmBackend::start(const JobRequest &request)
+{
+    const JobId id = request.id;
+    // One folder per job on the cluster: job names repeat, job ids do not.
+    addJob(request, paths::join(settings.remoteFolder, id.toText()));
     if (const auto problem = slurmSettingsProblem(settings))
         return failToStart(id, *problem);
+    const Job &job = jobs[id];
     const QString scriptPath = paths::join(request.jobFolder, jobScriptName);
     if (const auto error = writeTextFile(scriptPath, jobScript(request, settings, job.folderThere)))
         return failToStart(id, QStringLiteral("could not write %1: %2").arg(scriptPath, *error));
-    // A status left by an earlier run in this folder is not this job's.
-    QFile::remove(paths::join(request.jobFolder, exitStatusFileName));
-    if (!job.copies)
-        return submit(id);
-
-    const Command copy = job.access.sendFolder(request.jobFolder, job.folderThere);
-    run(copy, timing.copyTimeout, [this, id, copy](const CommandResult &result) {
-        const auto it = jobs.find(id);
-        if (it == jobs.end())
-            return;
-        if (!result.succeeded())
-            return failToStart(id, QStringLiteral("could not copy the job folder to %1:%2: %3")
-                                       .arg(it->access.sshDestination().host, it->folderThere,
-                                            copyProblem(copy, result)));
-        if (it->stopRequested) {
-            jobs.erase(it);
-            emit ended(id, JobOutcome::stoppedByUser());
-            return;
-        }
-        submit(id);
-    });
+    sendAndSubmit({id}, QStringLiteral("job folder"), request.jobFolder, job.folderThere,
+                  sbatchArguments(request.jobName, job.folderThere));
 }
 
-void SlurmBackend::submit(const JobId &id)
+void SlurmBackend::startStudy(const QVector<JobRequest> &requests)
 {
-    const Job &job = jobs[id];
-    const Command command = job.access.slurmCommand(
-        QStringLiteral("sbatch"), sbatchArguments(job.request.jobName, job.folderThere));
-    run(command, timing.commandTimeout, [this, id, command](const CommandResult &result) {
-        const auto it = jobs.find(id);
-        if (it == jobs.end())
+    if (arrayProblem(requests))
+        return JobBackend::startStudy(requests);
+    const QString studyFolder = studyFolderOf(requests);
+    // Named after the study's first job, as a job's own folder there is after the job.
+    const bool copies = settings.overSsh && !settings.sharedFilesystem;
+    const QString studyThere =
+        copies ? paths::join(settings.remoteFolder, requests.first().id.toText()) : studyFolder;
+    QVector<JobId> ids;
+    for (const JobRequest &request : requests) {
+        addJob(request, paths::join(studyThere, paths::fileName(request.jobFolder)));
+        jobs[request.id].arrayTask = true;
+        ids << request.id;
+    }
+    auto problem = slurmSettingsProblem(settings);
+    if (!problem)
+        problem = writeArrayFiles(requests, settings, studyThere);
+    if (problem) {
+        for (const JobId &id : ids)
+            failToStart(id, *problem);
+        return;
+    }
+    sendAndSubmit(ids, QStringLiteral("study folder"), studyFolder, studyThere,
+                  arraySbatchArguments(paths::fileName(studyFolder), studyThere));
+}
+
+void SlurmBackend::sendAndSubmit(const QVector<JobId> &ids, const QString &what,
+                                 const QString &folder, const QString &folderThere,
+                                 const QStringList &sbatch)
+{
+    const Job &first = jobs[ids.first()];
+    if (!first.copies)
+        return submit(ids, sbatch);
+    const Command copy = first.access.sendFolder(folder, folderThere);
+    run(copy, timing.copyTimeout,
+        [this, ids, what, folderThere, sbatch, copy](const CommandResult &result) {
+            QVector<JobId> present;
+            for (const JobId &id : ids)
+                if (jobs.contains(id))
+                    present << id;
+            if (present.isEmpty())
+                return;
+            if (!result.succeeded()) {
+                const QString reason =
+                    QStringLiteral("could not copy the %1 to %2:%3: %4")
+                        .arg(what, jobs[present.first()].access.sshDestination().host, folderThere,
+                             copyProblem(copy, result));
+                for (const JobId &id : present)
+                    failToStart(id, reason);
+                return;
+            }
+            // Stopped while on the way: nothing to submit. Once one goes, all go, and the
+            // stopped ones are cancelled as soon as they have an id.
+            if (std::all_of(present.cbegin(), present.cend(),
+                            [this](const JobId &id) { return jobs[id].stopRequested; })) {
+                for (const JobId &id : present) {
+                    jobs.remove(id);
+                    emit ended(id, JobOutcome::stoppedByUser());
+                }
+                return;
+            }
+            submit(present, sbatch);
+        });
+}
+
+void SlurmBackend::submit(const QVector<JobId> &ids, const QStringList &sbatch)
+{
+    const Command command = jobs[ids.first()].access.slurmCommand(QStringLiteral("sbatch"), sbatch);
+    run(command, timing.commandTimeout, [this, ids, command](const CommandResult &result) {
+        QVector<JobId> present;
+        for (const JobId &id : ids)
+            if (jobs.contains(id))
+                present << id;
+        if (present.isEmpty())
             return;
-        const auto problem = it->access.reachProblem(command, result);
+        const auto problem = jobs[present.first()].access.reachProblem(command, result);
         const SubmitReply reply =
             problem ? SubmitReply{std::nullopt, *problem} : readSbatchReply(result);
-        if (!reply.job)
-            return failToStart(id, reply.error);
-        it->ref = *reply.job;
-        JobProcess process;
-        process.schedulerJobId = it->ref.toText();
-        if (it->access.overSsh())
-            process.location = remoteLocationText(it->access.sshDestination(), it->folderThere);
-        const bool cancelNow = it->stopRequested;
+        if (!reply.job) {
+            for (const JobId &id : present)
+                failToStart(id, reply.error);
+            return;
+        }
         if (!pollTimer.isActive())
             pollTimer.start();
-        if (cancelNow)
-            cancel(id);
-        emit started(id, process);
-        setState(id, cancelNow ? JobState::Stopping : JobState::Queued);
+        QVector<JobId> toCancel;
+        QVector<JobProcess> processes;
+        for (const JobId &id : present) {
+            Job &job = jobs[id];
+            job.ref = *reply.job;
+            if (job.arrayTask)
+                job.ref.task = job.request.study.row;
+            JobProcess process;
+            process.schedulerJobId = job.ref.toText();
+            if (job.access.overSsh())
+                process.location = remoteLocationText(job.access.sshDestination(), job.folderThere);
+            processes << process;
+            if (job.stopRequested)
+                toCancel << id;
+        }
+        if (!toCancel.isEmpty())
+            cancel(toCancel);
+        // The signals last: a receiver may stop a job at once.
+        for (int i = 0; i < present.size(); ++i) {
+            emit started(present[i], processes[i]);
+            setState(present[i],
+                     toCancel.contains(present[i]) ? JobState::Stopping : JobState::Queued);
+        }
     });
 }
 
 void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
 {
     const JobId id = request.id;
-    const auto ref = SlurmJobRef::fromText(process.schedulerJobId);
+    const auto ref = SlurmJobRef::fromRecord(process.schedulerJobId);
     if (!ref) {
         QMetaObject::invokeMethod(
             this,
@@ -188,29 +260,83 @@ Result<JobBackend::StopResult> SlurmBackend::stop(const JobId &id)
     it->stateBeforeStop = it->state;
     // A job still on its way to the cluster is cancelled as soon as it has an id.
     if (!it->ref.id.isEmpty())
-        cancel(id);
+        cancel({id});
     setState(id, JobState::Stopping);
     return StopResult::Requested;
 }
 
-void SlurmBackend::cancel(const JobId &id)
+std::optional<QString> SlurmBackend::stopStudy(const QVector<JobId> &ids)
 {
-    const Job &job = jobs[id];
+    QVector<JobId> live;
+    for (const JobId &id : ids) {
+        const auto it = jobs.constFind(id);
+        if (it != jobs.cend() && !it->ending)
+            live << id;
+    }
+    if (live.isEmpty())
+        return std::nullopt;
+    if (!wholeArray(live))
+        return JobBackend::stopStudy(ids);
+    for (const JobId &id : live) {
+        Job &job = jobs[id];
+        if (std::exchange(job.stopRequested, true))
+            continue;
+        job.stateBeforeStop = job.state;
+        setState(id, JobState::Stopping);
+    }
+    cancel(live);
+    return std::nullopt;
+}
+
+std::optional<SlurmJobRef> SlurmBackend::wholeArray(const QVector<JobId> &ids) const
+{
+    const auto first = jobs.constFind(ids.value(0));
+    if (first == jobs.cend() || first->ref.id.isEmpty() || first->ref.task < 0)
+        return std::nullopt;
+    const SlurmJobRef array{first->ref.id, first->ref.cluster, -1};
+    const QString way = first->access.key();
+    const auto ofArray = [&](const Job &job) {
+        return job.ref.task >= 0 && job.ref.id == array.id && job.ref.cluster == array.cluster &&
+               job.access.key() == way;
+    };
+    const QSet<JobId> named(ids.cbegin(), ids.cend());
+    for (const JobId &id : ids) {
+        const auto it = jobs.constFind(id);
+        if (it == jobs.cend() || !ofArray(*it))
+            return std::nullopt;
+    }
+    for (auto it = jobs.cbegin(); it != jobs.cend(); ++it)
+        if (!it->ending && ofArray(*it) && !named.contains(it.key()))
+            return std::nullopt;
+    return array;
+}
+
+void SlurmBackend::cancel(const QVector<JobId> &ids)
+{
+    QVector<SlurmJobRef> targets;
+    if (const auto array = wholeArray(ids))
+        targets << *array;
+    else
+        for (const JobId &id : ids)
+            targets << jobs[id].ref;
+    const ClusterAccess access = jobs[ids.first()].access;
     const Command command =
-        job.access.slurmCommand(QStringLiteral("scancel"), scancelArguments(job.ref));
-    run(command, timing.commandTimeout, [this, id, command](const CommandResult &result) {
-        const auto it = jobs.find(id);
-        if (it == jobs.end())
-            return;
-        auto problem = it->access.reachProblem(command, result);
+        access.slurmCommand(QStringLiteral("scancel"), scancelArguments(targets));
+    run(command, timing.commandTimeout, [this, ids, access, command](const CommandResult &result) {
+        auto problem = access.reachProblem(command, result);
         if (!problem)
             problem = readScancelReply(result);
         if (!problem)
-            return; // the job's state confirms the stop
-        it->stopRequested = false;
-        const JobState before = it->stateBeforeStop;
-        setState(id, before);
-        warn(id, QStringLiteral("The job could not be stopped: ") + *problem);
+            return; // the jobs' states confirm the stop
+        for (const JobId &id : ids) {
+            const auto it = jobs.find(id);
+            if (it == jobs.end() || it->ending)
+                continue;
+            it->stopRequested = false;
+            const JobState before = it->stateBeforeStop;
+            setState(id, before);
+            warn(id, QStringLiteral("The job could not be stopped: ") + *problem);
+        }
     });
 }
 
@@ -228,10 +354,16 @@ void SlurmBackend::poll()
         if (pollsUnderWay.contains(group.key()))
             continue;
         const Job &first = jobs[group->first()];
+        // A job array once, for all its tasks.
         QStringList ids;
-        for (const JobId &id : *group)
-            if (!ids.contains(jobs[id].ref.id))
-                ids << jobs[id].ref.id;
+        QSet<QString> named;
+        for (const JobId &id : *group) {
+            const QString &jobId = jobs[id].ref.id;
+            if (!named.contains(jobId)) {
+                named.insert(jobId);
+                ids << jobId;
+            }
+        }
         const ClusterAccess access = first.access;
         const Command command = access.slurmCommand(
             QStringLiteral("squeue"), squeueArguments(ids, first.ref.clusterOptions()));
@@ -264,7 +396,7 @@ void SlurmBackend::takeQueueReply(const QList<JobId> &polled, const QueueReply &
         }
         if (std::exchange(it->unanswered, false))
             it->warning.clear(); // should it fall silent again, that is told again
-        const auto entry = reply.jobs.constFind(it->ref.id);
+        const auto entry = reply.jobs.constFind(it->ref.jobId());
         if (entry == reply.jobs.cend() || isSlurmEndState(entry->state)) {
             // Over, or gone from squeue (ended longer than MinJobAge ago).
             if (entry != reply.jobs.cend())

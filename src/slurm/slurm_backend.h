@@ -2,9 +2,12 @@
 // coordinator: it writes job.sh, copies the folder over when the cluster is reached by
 // SSH, submits, follows every job with one squeue per poll, takes the ending from
 // sacct where accounting runs and from the job's own files where it does not, and
-// stops with scancel, confirmed by the job's state. The Slurm knowledge itself (the
-// commands, their answers, the states) lives in pure functions beside it. Every
-// command runs without blocking, with a time-out.
+// stops with scancel, confirmed by the job's state. A study goes as one job array:
+// its folder is copied once, one sbatch submits it, and each task is then a job like
+// any other, followed, ended and fetched on its own; a stop of the whole study is one
+// scancel of the array. The Slurm knowledge itself (the commands, their answers, the
+// states) lives in pure functions beside it. Every command runs without blocking, with
+// a time-out.
 #pragma once
 
 #include "cluster_access.h"
@@ -46,7 +49,12 @@ class SlurmBackend : public JobBackend
     QString name() const override { return QStringLiteral("slurm"); }
     QString jobLabel(const JobProcess &process) const override;
     void start(const JobRequest &request) override;
+    // One job array, where the jobs fit one (arrayProblem()); each job on its own
+    // otherwise.
+    void startStudy(const QVector<JobRequest> &requests) override;
     Result<StopResult> stop(const JobId &id) override;
+    // One scancel of the array when the ids are every task of it still followed.
+    std::optional<QString> stopStudy(const QVector<JobId> &ids) override;
 
     // Its state follows from the next poll, its ending as for any job.
     void attach(const JobRequest &request, const JobProcess &process) override;
@@ -59,9 +67,10 @@ class SlurmBackend : public JobBackend
     {
         JobRequest request;
         ClusterAccess access;
-        QString folderThere; // the job folder as the cluster sees it
-        bool copies = false; // the files go there and back with rsync
-        SlurmJobRef ref;     // empty id while sbatch has not answered
+        QString folderThere;    // the job folder as the cluster sees it
+        bool copies = false;    // the files go there and back with rsync
+        SlurmJobRef ref;        // empty id while sbatch has not answered
+        bool arrayTask = false; // submitted as the task of its study row in the study's array
         JobState state = JobState::Preparing;
         QueueEntry lastSeen; // squeue's last word on the job
         bool stopRequested = false;
@@ -75,10 +84,19 @@ class SlurmBackend : public JobBackend
     };
 
     ClusterAccess accessFor(const SlurmSettings &settings) const;
+    void addJob(const JobRequest &request, const QString &folderThere);
     void run(const Command &command, std::chrono::milliseconds timeout,
              std::function<void(const CommandResult &)> done);
-    void submit(const JobId &id);
-    void cancel(const JobId &id);
+    // Copies the folder the jobs' files are in to the cluster where they go by rsync
+    // (what: "job folder", "study folder"), then submits them with one sbatch.
+    void sendAndSubmit(const QVector<JobId> &ids, const QString &what, const QString &folder,
+                       const QString &folderThere, const QStringList &sbatchArguments);
+    void submit(const QVector<JobId> &ids, const QStringList &sbatchArguments);
+    // The array whose tasks still followed are exactly these jobs.
+    std::optional<SlurmJobRef> wholeArray(const QVector<JobId> &ids) const;
+    // One scancel for the jobs, all reached the same way: of their array when they are
+    // all of it.
+    void cancel(const QVector<JobId> &ids);
     void poll();
     void takeQueueReply(const QList<JobId> &polled, const QueueReply &reply);
     void setState(const JobId &id, JobState state);

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 QString text(const QByteArray &bytes)
@@ -44,20 +46,110 @@ QString firstWord(const QString &text)
     return text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
 }
 
+// Slurm's largest task index (MaxArraySize is at most 4000001): a sum naming more is
+// no answer of squeue's.
+constexpr int largestTask = 4000000;
+
+// The number a text of digits alone gives; nothing for any other text.
+std::optional<int> taskNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 7)
+        return std::nullopt;
+    int number = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        number = number * 10 + (c.unicode() - '0');
+    }
+    return number <= largestTask ? std::optional(number) : std::nullopt;
+}
+
+bool isJobNumber(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
+
+// The tasks of a sum of pending tasks, "1,3,5-7%2" (the limit after % says how many
+// run at once); nothing for a text of another shape, a sum cut short ("1,3,...") too.
+std::optional<QVector<int>> tasksOfSum(QStringView sum)
+{
+    const int limit = sum.indexOf(QLatin1Char('%'));
+    if (limit >= 0) {
+        if (!taskNumber(sum.mid(limit + 1)))
+            return std::nullopt;
+        sum = sum.left(limit);
+    }
+    QVector<int> tasks;
+    for (const QStringView part : sum.split(QLatin1Char(','))) {
+        const int dash = part.indexOf(QLatin1Char('-'));
+        const auto first = taskNumber(dash < 0 ? part : part.left(dash));
+        const auto last = dash < 0 ? first : taskNumber(part.mid(dash + 1));
+        if (!first || !last || *last < *first || tasks.size() + *last - *first > largestTask)
+            return std::nullopt;
+        for (int task = *first; task <= *last; ++task)
+            tasks << task;
+    }
+    return tasks;
+}
+
+// The jobs one row of squeue is about, by SlurmJobRef::jobId(): its own id ("12",
+// "12_3"), or each task of a sum ("12_[1,3,5-7%2]"); none for a row of another shape.
+QStringList listedJobIds(const QString &field)
+{
+    const int underscore = field.indexOf(QLatin1Char('_'));
+    const QStringView job = QStringView(field).left(underscore < 0 ? field.size() : underscore);
+    if (!isJobNumber(job))
+        return {};
+    if (underscore < 0)
+        return {field};
+    const QStringView task = QStringView(field).mid(underscore + 1);
+    if (taskNumber(task))
+        return {field};
+    if (!task.startsWith(QLatin1Char('[')) || !task.endsWith(QLatin1Char(']')))
+        return {};
+    const auto tasks = tasksOfSum(task.mid(1, task.size() - 2));
+    if (!tasks)
+        return {};
+    QStringList ids;
+    ids.reserve(tasks->size());
+    const QString prefix = job.toString() + QLatin1Char('_');
+    for (const int each : *tasks)
+        ids << prefix + QString::number(each);
+    return ids;
+}
+
 } // namespace
 
 std::optional<SlurmJobRef> SlurmJobRef::fromText(const QString &text)
 {
-    static const QRegularExpression shape(QStringLiteral("^([0-9]+)(?:;([^;\\s]+))?$"));
+    const auto ref = fromRecord(text);
+    return ref && ref->task < 0 ? ref : std::nullopt;
+}
+
+std::optional<SlurmJobRef> SlurmJobRef::fromRecord(const QString &text)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^([0-9]+)(?:_([0-9]{1,7}))?(?:;([^;\\s]+))?$"));
     const auto match = shape.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
-    return SlurmJobRef{match.captured(1), match.captured(2)};
+    const bool isTask = match.capturedLength(2) > 0;
+    const auto task = taskNumber(match.capturedView(2));
+    if (isTask && !task)
+        return std::nullopt;
+    return SlurmJobRef{match.captured(1), match.captured(3), task.value_or(-1)};
+}
+
+QString SlurmJobRef::jobId() const
+{
+    return task < 0 ? id : id + QLatin1Char('_') + QString::number(task);
 }
 
 QString SlurmJobRef::toText() const
 {
-    return cluster.isEmpty() ? id : id + QLatin1Char(';') + cluster;
+    return cluster.isEmpty() ? jobId() : jobId() + QLatin1Char(';') + cluster;
 }
 
 QStringList SlurmJobRef::clusterOptions() const
@@ -84,10 +176,10 @@ SubmitReply readSbatchReply(const CommandResult &result)
 QStringList squeueArguments(const QStringList &jobIds, const QStringList &clusterOptions)
 {
     Q_ASSERT(!jobIds.isEmpty());
-    return clusterOptions + QStringList{QStringLiteral("-h"),          QStringLiteral("-t"),
-                                        QStringLiteral("all"),         QStringLiteral("-j"),
-                                        jobIds.join(QLatin1Char(',')), QStringLiteral("-o"),
-                                        QStringLiteral("%i|%T|%r")};
+    return clusterOptions + QStringList{QStringLiteral("-h"), QStringLiteral("-r"),
+                                        QStringLiteral("-t"), QStringLiteral("all"),
+                                        QStringLiteral("-j"), jobIds.join(QLatin1Char(',')),
+                                        QStringLiteral("-o"), QStringLiteral("%i|%T|%r")};
 }
 
 QueueReply readSqueueReply(const CommandResult &result)
@@ -107,9 +199,11 @@ QueueReply readSqueueReply(const CommandResult &result)
     }
     for (const QString &line : nonEmptyLines(result.standardOutput)) {
         const QStringList fields = line.split(QLatin1Char('|'));
-        if (fields.size() != 3 || fields[0].isEmpty())
+        if (fields.size() != 3)
             continue;
-        reply.jobs.insert(fields[0], {firstWord(fields[1]), fields[2]});
+        const QueueEntry entry{firstWord(fields[1]), fields[2]};
+        for (const QString &id : listedJobIds(fields[0]))
+            reply.jobs.insert(id, entry);
     }
     return reply;
 }
@@ -120,7 +214,7 @@ QStringList sacctArguments(const SlurmJobRef &job)
                                               QStringLiteral("-P"),
                                               QStringLiteral("-X"),
                                               QStringLiteral("-j"),
-                                              job.id,
+                                              job.jobId(),
                                               QStringLiteral("-o"),
                                               QStringLiteral("State,ExitCode")};
 }
@@ -159,9 +253,13 @@ AccountingReply readSacctReply(const CommandResult &result)
     return reply;
 }
 
-QStringList scancelArguments(const SlurmJobRef &job)
+QStringList scancelArguments(const QVector<SlurmJobRef> &jobs)
 {
-    return job.clusterOptions() + QStringList{job.id};
+    Q_ASSERT(!jobs.isEmpty());
+    QStringList arguments = jobs.first().clusterOptions();
+    for (const SlurmJobRef &job : jobs)
+        arguments << job.jobId();
+    return arguments;
 }
 
 std::optional<QString> readScancelReply(const CommandResult &result)

@@ -9,25 +9,33 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
-// A job as Slurm names it: its id, and the cluster when sbatch named one (a job sent
-// to another cluster of a federation with --clusters). Kept as sbatch's own text,
-// "<id>" or "<id>;<cluster>".
+// A job as Slurm names it: its id, the task when it is one task of a job array, and
+// the cluster when sbatch named one (a job sent to another cluster of a federation
+// with --clusters). Kept as sbatch's own text, "<id>" or "<id>;<cluster>", with
+// "_<task>" after the id for a task.
 struct SlurmJobRef
 {
     QString id;
     QString cluster;
+    int task = -1; // -1: a job of its own, or a whole job array
 
+    // sbatch's text: a job, never a task.
     static std::optional<SlurmJobRef> fromText(const QString &text);
+    // What toText() gave: a job or one task of an array.
+    static std::optional<SlurmJobRef> fromRecord(const QString &text);
     QString toText() const;
+    // The job or task as squeue lists it and sacct and scancel take it: "12", "12_3".
+    QString jobId() const;
     // The options that point a command at the job's cluster: none for the default one.
     QStringList clusterOptions() const;
 
     friend bool operator==(const SlurmJobRef &a, const SlurmJobRef &b)
     {
-        return a.id == b.id && a.cluster == b.cluster;
+        return a.id == b.id && a.cluster == b.cluster && a.task == b.task;
     }
 };
 
@@ -41,8 +49,11 @@ struct SubmitReply
 };
 SubmitReply readSbatchReply(const CommandResult &result);
 
-// squeue -h -t all -j <ids> -o '%i|%T|%r': the state and reason of each job it still
-// knows. A job it no longer knows (ended longer than MinJobAge ago) is missing from
+// squeue -h -r -t all -j <ids> -o '%i|%T|%r': the state and reason of each job it still
+// knows, and of each task of a job array ("12_3"); -r lists every task on a row of its
+// own, where squeue otherwise sums up pending tasks in one row ("12_[4-9%2]") and cuts
+// a long sum short. Such a row, should it come all the same, counts for each task it
+// names. A job it no longer knows (ended longer than MinJobAge ago) is missing from
 // the list; a list of one such job makes squeue fail with "Invalid job id specified",
 // which reads as an empty list.
 struct QueueEntry
@@ -52,7 +63,7 @@ struct QueueEntry
 };
 struct QueueReply
 {
-    QHash<QString, QueueEntry> jobs; // by job id
+    QHash<QString, QueueEntry> jobs; // by SlurmJobRef::jobId()
     // Set when squeue gave no list (no controller answering): its own line.
     QString error;
 };
@@ -61,8 +72,8 @@ struct QueueReply
 QStringList squeueArguments(const QStringList &jobIds, const QStringList &clusterOptions);
 QueueReply readSqueueReply(const CommandResult &result);
 
-// sacct -n -P -X -j ID -o State,ExitCode: how an ended job ended, as accounting
-// recorded it.
+// sacct -n -P -X -j ID -o State,ExitCode: how an ended job or array task ended, as
+// accounting recorded it.
 struct AccountingReply
 {
     enum Kind {
@@ -80,8 +91,9 @@ struct AccountingReply
 QStringList sacctArguments(const SlurmJobRef &job);
 AccountingReply readSacctReply(const CommandResult &result);
 
-// scancel <id>: it exits 0 even for a job that has ended or that it does not know, so
-// its answer only says whether the request was refused; the job's state confirms the
-// stop. The refusal as one line, or nothing.
-QStringList scancelArguments(const SlurmJobRef &job);
+// scancel <id>...: it exits 0 even for a job that has ended or that it does not know,
+// so its answer only says whether the request was refused; the job's state confirms
+// the stop. A whole array goes with its id alone, its tasks with theirs. The jobs are
+// all of one cluster. The refusal as one line, or nothing.
+QStringList scancelArguments(const QVector<SlurmJobRef> &jobs);
 std::optional<QString> readScancelReply(const CommandResult &result);

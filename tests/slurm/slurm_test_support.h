@@ -197,34 +197,49 @@ inline QByteArray commandLineOf(pid_t pid)
     return line.replace('\0', ' ').trimmed();
 }
 
-// squeue as the backend finds it on the PATH, writing down its arguments before the
-// real one answers: every poll, while this lives. The wrapper and its log go into the
-// folder.
-class SqueueLog
+// A program as the backend finds it on the PATH (squeue, scancel, rsync, ...), writing
+// down its arguments before the real one runs: every call, while this lives. The
+// wrapper and its log go into the folder.
+class CommandLog
 {
   public:
-    explicit SqueueLog(const QString &folder)
-        : log(folder + QStringLiteral("/squeue.log")), path(qgetenv("PATH"))
+    CommandLog(const QString &folder, const QString &program)
+        : log(QStringLiteral("%1/%2.log").arg(folder, program)), path(qgetenv("PATH"))
     {
         const QString bin = folder + QStringLiteral("/bin");
-        ready = QDir().mkpath(bin) &&
-                writeFile(bin + QStringLiteral("/squeue"),
+        const QString real = QStandardPaths::findExecutable(program);
+        ready = !real.isEmpty() && QDir().mkpath(bin) &&
+                writeFile(bin + QLatin1Char('/') + program,
                           QStringLiteral("#!/bin/bash\necho \"$*\" >> '%1'\nexec '%2' \"$@\"\n")
-                              .arg(log, QStandardPaths::findExecutable(QStringLiteral("squeue")))
+                              .arg(log, real)
                               .toLocal8Bit(),
                           QFile::ReadOwner | QFile::ExeOwner);
         qputenv("PATH", bin.toLocal8Bit() + ':' + path);
     }
-    ~SqueueLog() { qputenv("PATH", path); }
-    SqueueLog(const SqueueLog &) = delete;
-    SqueueLog &operator=(const SqueueLog &) = delete;
+    ~CommandLog() { qputenv("PATH", path); }
+    CommandLog(const CommandLog &) = delete;
+    CommandLog &operator=(const CommandLog &) = delete;
 
     bool isReady() const { return ready; }
-    // The arguments of each squeue so far.
-    QStringList polls() const
+    // The arguments of each call so far.
+    QStringList calls() const
     {
         return QString::fromLocal8Bit(readFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+
+  private:
+    QString log;
+    QByteArray path;
+    bool ready = false;
+};
+
+// squeue's log: every poll.
+class SqueueLog : public CommandLog
+{
+  public:
+    explicit SqueueLog(const QString &folder) : CommandLog(folder, QStringLiteral("squeue")) {}
+
+    QStringList polls() const { return calls(); }
     // Whether one squeue asked for that many jobs at once.
     bool onePollAskedFor(int jobs) const
     {
@@ -236,11 +251,6 @@ class SqueueLog
                        .size() == jobs;
         });
     }
-
-  private:
-    QString log;
-    QByteArray path;
-    bool ready = false;
 };
 
 // SLURM_CONF pointed at a copy of the cluster's slurm.conf, while this lives; silence()

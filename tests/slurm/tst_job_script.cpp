@@ -1,6 +1,8 @@
 // job.sh and its sbatch command: the text a person reads, the CPUs a job asks for,
 // and, run by bash with a stand-in xtb, that names and folders with blanks, quotes,
 // $(...) and back quotes stay names: xtb runs in the job folder and nothing else runs.
+// The same for a study's job array: its --array line, its sbatch command, which jobs
+// can go as one, and each task running its own job in its own folder.
 
 #include "slurm/job_script.h"
 #include "slurm_test_support.h"
@@ -8,6 +10,8 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace slurmtest;
 
@@ -25,7 +29,49 @@ class TestJobScript : public QObject
     void exitStatusText();
     void runsOnlyXtbInTheJobFolder_data();
     void runsOnlyXtbInTheJobFolder();
+    void arrayTasks_data();
+    void arrayTasks();
+    void arraySbatchArguments_data();
+    void arraySbatchArguments();
+    void arrayScriptReadsAsWritten();
+    void arrayProblem_data();
+    void arrayProblem();
+    void eachTaskRunsItsOwnJob_data();
+    void eachTaskRunsItsOwnJob();
 };
+
+Q_DECLARE_METATYPE(JobRequest)
+
+namespace {
+
+QByteArray linkText(const QString &path)
+{
+    char text[4096];
+    const ssize_t size = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return size < 0 ? QByteArray() : QByteArray(text, int(size));
+}
+
+JobRequest studyJob(const QString &studyFolder, const QString &name, int row, int atOnce)
+{
+    JobRequest request;
+    request.jobName = name;
+    request.jobFolder = paths::join(studyFolder, name);
+    request.xtbFolder = QStringLiteral("/usr/bin");
+    request.finalCommand = QStringLiteral(" --gfn 2 ") + shellWord(name + QStringLiteral(".xyz")) +
+                           QStringLiteral(" > ") + shellWord(name + QStringLiteral(".out"));
+    request.study = {QStringLiteral("study-1"), row, atOnce};
+    return request;
+}
+
+QVector<JobRequest> studyJobs(const QString &studyFolder, const QStringList &names, int atOnce)
+{
+    QVector<JobRequest> requests;
+    for (const QString &name : names)
+        requests << studyJob(studyFolder, name, requests.size(), atOnce);
+    return requests;
+}
+
+} // namespace
 
 void TestJobScript::scriptReadsAsWritten()
 {
@@ -261,6 +307,212 @@ void TestJobScript::runsOnlyXtbInTheJobFolder()
              QByteArray("xtb says this on its error stream\n"));
     QCOMPARE(inJobFolder(exitStatusFileName), QByteArray("3\n"));
     QCOMPARE(bash.readAllStandardError(), QByteArray());
+
+    QDirIterator everything(root.path(), QDir::Files | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+    while (everything.hasNext()) {
+        const QString name = QFileInfo(everything.next()).fileName();
+        QVERIFY2(!name.startsWith(QLatin1String("pwned")), qPrintable(everything.filePath()));
+    }
+}
+
+void TestJobScript::arrayTasks_data()
+{
+    QTest::addColumn<QVector<int>>("rows");
+    QTest::addColumn<int>("atOnce");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("six, two at once") << QVector<int>{0, 1, 2, 3, 4, 5} << 2 << "0-5%2";
+    QTest::newRow("six, no limit") << QVector<int>{0, 1, 2, 3, 4, 5} << 0 << "0-5";
+    QTest::newRow("one") << QVector<int>{0} << 0 << "0";
+    QTest::newRow("rows in any order, with gaps")
+        << QVector<int>{7, 0, 3, 1, 5, 6} << 1 << "0-1,3,5-7%1";
+    QTest::newRow("a thousand") << [] {
+        QVector<int> rows;
+        for (int row = 999; row >= 0; --row)
+            rows << row;
+        return rows;
+    }() << 50 << "0-999%50";
+}
+
+void TestJobScript::arrayTasks()
+{
+    QFETCH(QVector<int>, rows);
+    QFETCH(int, atOnce);
+    QFETCH(QString, text);
+    QCOMPARE(arrayTasksText(rows, atOnce), text);
+}
+
+void TestJobScript::arraySbatchArguments_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("plain") << "conformers"
+                           << "/d/conformers"
+                           << QStringList{"--parsable", "--job-name=conformers",
+                                          "--chdir=/d/conformers",
+                                          "--output=slurm-tasks/%a/slurm-%A_%a.out",
+                                          "/d/conformers/slurm-array.sh"};
+    // The output file is named from the working folder: a folder's % and backslash are
+    // never read by sbatch.
+    QTest::newRow("blanks, quotes, percent and backslash stay as they are")
+        << "50% 'a\\b'"
+        << "/d/50% 'a\\b'"
+        << QStringList{"--parsable", "--job-name=50% 'a\\b'", "--chdir=/d/50% 'a\\b'",
+                       "--output=slurm-tasks/%a/slurm-%A_%a.out", "/d/50% 'a\\b'/slurm-array.sh"};
+}
+
+void TestJobScript::arraySbatchArguments()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, arguments);
+    QCOMPARE(::arraySbatchArguments(name, folder), arguments);
+}
+
+void TestJobScript::arrayScriptReadsAsWritten()
+{
+    QVector<JobRequest> requests =
+        studyJobs(QStringLiteral("/data/my study"), {"c 1", "c 2", "c 3", "c 4"}, 2);
+    for (JobRequest &request : requests)
+        request.settings.cpus = QStringLiteral("4");
+    SlurmSettings settings;
+    settings.partition = QStringLiteral("short");
+    settings.timeLimit = QStringLiteral("1:00:00");
+    settings.memory = QStringLiteral("2G");
+    settings.extraLines = QStringLiteral("#SBATCH --constraint=avx2\n");
+    QCOMPARE(arrayScript(requests, settings, QStringLiteral("/scratch/u/my study")),
+             QStringLiteral("#!/bin/bash\n"
+                            "# The xtb study 'my study', its 4 jobs as one job array, written by "
+                            "Tovalin. To submit it by hand:\n"
+                            "#   sbatch '--job-name=my study' '--chdir=/scratch/u/my study' "
+                            "--output=slurm-tasks/%a/slurm-%A_%a.out "
+                            "'/scratch/u/my study/slurm-array.sh'\n"
+                            "#SBATCH --array=0-3%2\n"
+                            "#SBATCH --partition=short\n"
+                            "#SBATCH --time=1:00:00\n"
+                            "#SBATCH --cpus-per-task=4\n"
+                            "#SBATCH --mem=2G\n"
+                            "#SBATCH --constraint=avx2\n"
+                            "\n"
+                            "# Task i runs the job of the study's row i, with that job's own "
+                            "job.sh.\n"
+                            "cd '/scratch/u/my study/slurm-tasks'/\"$SLURM_ARRAY_TASK_ID\" || "
+                            "exit 1\n"
+                            "exec bash job.sh\n"));
+
+    // No limit: no %; the #SBATCH lines a job of its own gets.
+    for (JobRequest &request : requests)
+        request.study.atOnce = 0;
+    const QString script = arrayScript(requests, SlurmSettings{}, QStringLiteral("/s"));
+    QVERIFY(
+        script.contains(QStringLiteral("\n#SBATCH --array=0-3\n#SBATCH --cpus-per-task=4\n\n")));
+    QCOMPARE(script.count(QStringLiteral("#SBATCH")), 2);
+}
+
+void TestJobScript::arrayProblem_data()
+{
+    QTest::addColumn<QVector<JobRequest>>("requests");
+    QTest::addColumn<QString>("problem"); // empty: none
+    const QVector<JobRequest> study = studyJobs("/d/study", {"a", "b", "c"}, 0);
+    QTest::newRow("one study") << study << "";
+    QTest::newRow("odd names") << studyJobs("/d/s'1", {"$(x)", "a\nb", "-c", "slurm-array"}, 3)
+                               << "";
+    QTest::newRow("no jobs") << QVector<JobRequest>{} << "no jobs";
+    QVector<JobRequest> twoStudies = study;
+    twoStudies[1].study.studyId = "study-2";
+    QTest::newRow("two studies") << twoStudies << "the jobs are not of one study";
+    QVector<JobRequest> noStudy = study;
+    noStudy[2].study = {};
+    QTest::newRow("a job of its own") << noStudy << "the jobs are not of one study";
+    QVector<JobRequest> twoLimits = study;
+    twoLimits[0].study.atOnce = 1;
+    QTest::newRow("two limits") << twoLimits << "the jobs are not of one study";
+    QVector<JobRequest> sameRow = study;
+    sameRow[2].study.row = 0;
+    QTest::newRow("a row twice") << sameRow << "the rows of the study repeat";
+    QVector<JobRequest> elsewhere = study;
+    elsewhere[1].jobFolder = "/d/other/b";
+    QTest::newRow("a folder elsewhere") << elsewhere << "the job folders are not side by side";
+    QTest::newRow("a job named as the links")
+        << studyJobs("/d/study", {"a", "slurm-tasks"}, 0) << "a job folder is named slurm-tasks";
+    QTest::newRow("a job named as the script")
+        << studyJobs("/d/study", {"slurm-array.sh"}, 0) << "a job folder is named slurm-array.sh";
+}
+
+void TestJobScript::arrayProblem()
+{
+    QFETCH(QVector<JobRequest>, requests);
+    QFETCH(QString, problem);
+    QCOMPARE(::arrayProblem(requests).value_or(QString()), problem);
+}
+
+void TestJobScript::eachTaskRunsItsOwnJob_data()
+{
+    QTest::addColumn<QString>("studyName");
+    QTest::addColumn<QStringList>("jobNames");
+    QTest::newRow("blanks") << "my study" << QStringList{"job 1", "job 2", "job 3"};
+    QTest::newRow("quotes, $(...), back quotes")
+        << "it's \"$(touch pwned)\"" << QStringList{"it's", "$(touch pwned)", "`touch pwned`;x"};
+    QTest::newRow("line break, percent, backslash, dash")
+        << "50% \\n"
+        << QStringList{"two\nlines", "-n", "100%\\"};
+}
+
+// bash runs slurm-array.sh as Slurm would, from elsewhere with the task's number in
+// SLURM_ARRAY_TASK_ID: each task's xtb runs in its own job's folder, with its own
+// error file and exit status, and nothing else runs.
+void TestJobScript::eachTaskRunsItsOwnJob()
+{
+    QFETCH(QString, studyName);
+    QFETCH(QStringList, jobNames);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString xtbFolder = root.filePath(QStringLiteral("xtb $(touch pwned)"));
+    QVERIFY(writeStandInXtb(xtbFolder, "pwd > stand-in.cwd\n"
+                                       "echo \"$SLURM_ARRAY_TASK_ID\" >&2\n"
+                                       "exit \"$SLURM_ARRAY_TASK_ID\"\n"));
+    const QString studyFolder = root.filePath(studyName);
+    QVector<JobRequest> requests;
+    // Rows in another order than the jobs are handed over in.
+    for (int i = 0; i < jobNames.size(); ++i) {
+        JobRequest request = prepareJob(studyFolder, jobNames[i], {}, xtbFolder);
+        request.study = {QStringLiteral("study-1"), (i + 1) % int(jobNames.size()), 2};
+        requests << request;
+    }
+    QVERIFY(!::arrayProblem(requests));
+    QCOMPARE(studyFolderOf(requests), studyFolder);
+    QCOMPARE(writeArrayFiles(requests, SlurmSettings{}, studyFolder), std::nullopt);
+    // Written again over the first files, as a study run again in its folder is.
+    QCOMPARE(writeArrayFiles(requests, SlurmSettings{}, studyFolder), std::nullopt);
+    QCOMPARE(QFile::symLinkTarget(paths::join(studyFolder, "slurm-tasks/1")),
+             requests[0].jobFolder);
+    // Relative, so that it leads to the job's folder on the cluster too.
+    QCOMPARE(linkText(paths::join(studyFolder, "slurm-tasks/1")),
+             "../" + jobNames[0].toLocal8Bit());
+
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    for (const JobRequest &request : requests) {
+        QProcess bash;
+        bash.setWorkingDirectory(elsewhere);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SLURM_ARRAY_TASK_ID"),
+                           QString::number(request.study.row));
+        bash.setProcessEnvironment(environment);
+        bash.start(QStringLiteral("/bin/bash"), {paths::join(studyFolder, arrayScriptName)});
+        QVERIFY(bash.waitForFinished(10000));
+        QCOMPARE(bash.exitCode(), request.study.row);
+        QCOMPARE(bash.readAllStandardError(), QByteArray());
+        const auto inJobFolder = [&](const QString &name) {
+            return readFile(paths::join(request.jobFolder, name));
+        };
+        QCOMPARE(QString::fromLocal8Bit(inJobFolder(QStringLiteral("stand-in.cwd"))).trimmed(),
+                 QDir(request.jobFolder).canonicalPath());
+        QCOMPARE(inJobFolder(errorFileName(request.jobName)),
+                 QByteArray::number(request.study.row) + '\n');
+        QCOMPARE(inJobFolder(exitStatusFileName), QByteArray::number(request.study.row) + '\n');
+    }
 
     QDirIterator everything(root.path(), QDir::Files | QDir::Hidden | QDir::System,
                             QDirIterator::Subdirectories);

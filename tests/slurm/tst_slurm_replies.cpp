@@ -35,6 +35,8 @@ class TestSlurmReplies : public QObject
   private slots:
     void jobRef_data();
     void jobRef();
+    void recordedRef_data();
+    void recordedRef();
     void sbatch_data();
     void sbatch();
     void squeueArgumentsNameEveryJob();
@@ -42,6 +44,7 @@ class TestSlurmReplies : public QObject
     void squeue();
     void sacct_data();
     void sacct();
+    void sacctAndScancelNameTheTask();
     void scancel_data();
     void scancel();
 };
@@ -85,6 +88,57 @@ void TestSlurmReplies::jobRef()
     QCOMPARE(ref->cluster, cluster);
     QCOMPARE(ref->clusterOptions(), options);
     QCOMPARE(SlurmJobRef::fromText(ref->toText()), ref);
+}
+
+void TestSlurmReplies::recordedRef_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("task");
+    QTest::addColumn<QString>("cluster");
+    QTest::addColumn<QString>("jobId");
+    QTest::newRow("plain id") << "42" << true << "42" << -1 << ""
+                              << "42";
+    QTest::newRow("array task") << "12_3" << true << "12" << 3 << ""
+                                << "12_3";
+    QTest::newRow("task 0") << "12_0" << true << "12" << 0 << ""
+                            << "12_0";
+    QTest::newRow("task with cluster") << "7_999;local" << true << "7" << 999 << "local"
+                                       << "7_999";
+    QTest::newRow("job with cluster") << "9;local" << true << "9" << -1 << "local"
+                                      << "9";
+    QTest::newRow("sum of tasks") << "12_[1-3]" << false << "" << -1 << ""
+                                  << "";
+    QTest::newRow("empty task") << "12_" << false << "" << -1 << ""
+                                << "";
+    QTest::newRow("task past Slurm's largest") << "12_4000001" << false << "" << -1 << ""
+                                               << "";
+    QTest::newRow("two tasks") << "12_3_4" << false << "" << -1 << ""
+                               << "";
+}
+
+// A task is what the history keeps of each job of a study, so that a restart follows
+// it again; sbatch's own answer is never a task.
+void TestSlurmReplies::recordedRef()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    const auto ref = SlurmJobRef::fromRecord(text);
+    QCOMPARE(ref.has_value(), valid);
+    if (!valid)
+        return;
+    QFETCH(QString, id);
+    QFETCH(int, task);
+    QFETCH(QString, cluster);
+    QFETCH(QString, jobId);
+    QCOMPARE(ref->id, id);
+    QCOMPARE(ref->task, task);
+    QCOMPARE(ref->cluster, cluster);
+    QCOMPARE(ref->jobId(), jobId);
+    QCOMPARE(ref->toText(), text);
+    QCOMPARE(SlurmJobRef::fromRecord(ref->toText()), ref);
+    QCOMPARE(SlurmJobRef::fromText(text).has_value(), task < 0);
 }
 
 void TestSlurmReplies::sbatch_data()
@@ -171,9 +225,10 @@ void TestSlurmReplies::sbatch()
 void TestSlurmReplies::squeueArgumentsNameEveryJob()
 {
     QCOMPARE(squeueArguments({"3", "17"}, {}),
-             (QStringList{"-h", "-t", "all", "-j", "3,17", "-o", "%i|%T|%r"}));
-    QCOMPARE(squeueArguments({"9"}, {"--clusters=local"}),
-             (QStringList{"--clusters=local", "-h", "-t", "all", "-j", "9", "-o", "%i|%T|%r"}));
+             (QStringList{"-h", "-r", "-t", "all", "-j", "3,17", "-o", "%i|%T|%r"}));
+    QCOMPARE(
+        squeueArguments({"9"}, {"--clusters=local"}),
+        (QStringList{"--clusters=local", "-h", "-r", "-t", "all", "-j", "9", "-o", "%i|%T|%r"}));
 }
 
 using Entries = QMap<QString, QString>; // id -> "STATE|reason"
@@ -218,6 +273,44 @@ void TestSlurmReplies::squeue_data()
     QTest::newRow("lines of another shape are skipped")
         << exited(0, "CLUSTER: local\n5|RUNNING|None\n|RUNNING|None\n")
         << Entries{{"5", "RUNNING|None"}} << "";
+    // squeue -r of an array of six, two at once, beside a job of its own.
+    QTest::newRow("array tasks, one row each")
+        << exited(0, "1_2|PENDING|JobArrayTaskLimit\n1_3|PENDING|JobArrayTaskLimit\n"
+                     "1_1|RUNNING|None\n1_0|COMPLETED|None\n4|RUNNING|None\n")
+        << Entries{{"1_2", "PENDING|JobArrayTaskLimit"},
+                   {"1_3", "PENDING|JobArrayTaskLimit"},
+                   {"1_1", "RUNNING|None"},
+                   {"1_0", "COMPLETED|None"},
+                   {"4", "RUNNING|None"}}
+        << "";
+    // squeue without -r sums up the pending tasks.
+    QTest::newRow("pending range with a limit")
+        << exited(0, "1_[2-5%2]|PENDING|JobArrayTaskLimit\n1_1|RUNNING|None\n")
+        << Entries{{"1_2", "PENDING|JobArrayTaskLimit"},
+                   {"1_3", "PENDING|JobArrayTaskLimit"},
+                   {"1_4", "PENDING|JobArrayTaskLimit"},
+                   {"1_5", "PENDING|JobArrayTaskLimit"},
+                   {"1_1", "RUNNING|None"}}
+        << "";
+    QTest::newRow("pending list and ranges") << exited(0, "123_[1,3,5-7%2]|PENDING|Priority\n")
+                                             << Entries{{"123_1", "PENDING|Priority"},
+                                                        {"123_3", "PENDING|Priority"},
+                                                        {"123_5", "PENDING|Priority"},
+                                                        {"123_6", "PENDING|Priority"},
+                                                        {"123_7", "PENDING|Priority"}}
+                                             << "";
+    QTest::newRow("pending range without a limit")
+        << exited(0, "123_[0-1]|PENDING|Priority\n9|PENDING|None\n")
+        << Entries{{"123_0", "PENDING|Priority"},
+                   {"123_1", "PENDING|Priority"},
+                   {"9", "PENDING|None"}}
+        << "";
+    QTest::newRow("rows of no job's shape are skipped")
+        << exited(0, "123_[1,3,...]|PENDING|Priority\n123_[5-3]|PENDING|None\n"
+                     "123_[]|PENDING|None\n123_[1-2%]|PENDING|None\n123_x|RUNNING|None\n"
+                     "_4|RUNNING|None\nabc|RUNNING|None\n12 3|RUNNING|None\n"
+                     "123_[1-99999999]|PENDING|None\n8_1|RUNNING|None\n")
+        << Entries{{"8_1", "RUNNING|None"}} << "";
 }
 
 void TestSlurmReplies::squeue()
@@ -304,6 +397,19 @@ void TestSlurmReplies::sacct()
     QCOMPARE(reply.exitStatus, exitStatus);
     QCOMPARE(reply.signal, signal);
     QCOMPARE(reply.error, error);
+}
+
+// A task is named with its array's id; a whole array, or a job, by its id alone.
+void TestSlurmReplies::sacctAndScancelNameTheTask()
+{
+    const SlurmJobRef task{"12", "", 3};
+    const SlurmJobRef array{"12", "", -1};
+    QCOMPARE(sacctArguments(task),
+             (QStringList{"-n", "-P", "-X", "-j", "12_3", "-o", "State,ExitCode"}));
+    QCOMPARE(scancelArguments({task}), QStringList{"12_3"});
+    QCOMPARE(scancelArguments({array}), QStringList{"12"});
+    QCOMPARE(scancelArguments({SlurmJobRef{"5", "local", 0}, SlurmJobRef{"5", "local", 2}}),
+             (QStringList{"--clusters=local", "5_0", "5_2"}));
 }
 
 void TestSlurmReplies::scancel_data()

@@ -2,7 +2,8 @@
 // remote folder elsewhere on disk, the same local cluster. A job is submitted, its
 // report comes back in pieces while it runs and whole at its end; a stop ends every
 // process over there; a refused key is one clear line; a shared filesystem copies
-// nothing; a backend started afresh follows a job by what the first one recorded.
+// nothing; a backend started afresh follows a job by what the first one recorded; a
+// study goes over as one folder, and each task's files come back at its end.
 
 #include "slurm/job_script.h"
 #include "slurm/slurm_backend.h"
@@ -34,6 +35,7 @@ class TestSlurmSsh : public QObject
     void refusedKeyIsOneLine();
     void sharedFilesystemCopiesNothing();
     void freshBackendFollowsARecordedJob();
+    void studyIsSentOnceAndEachTaskFetched();
     void cleanupTestCase();
 
   private:
@@ -238,6 +240,57 @@ void TestSlurmSsh::freshBackendFollowsARecordedJob()
     QCOMPARE(readFile(request.reportPath()),
              readFile(paths::join(remoteFolderOf(recorded),
                                   QFileInfo(request.reportPath()).fileName())));
+}
+
+void TestSlurmSsh::studyIsSentOnceAndEachTaskFetched()
+{
+    const QString logs = root.filePath("study logs");
+    QVERIFY(QDir().mkpath(logs));
+    CommandLog rsync(logs, "rsync");
+    QVERIFY(rsync.isReady());
+    SlurmBackend backend(overSsh());
+    backend.setSshOptions({"-F", sshConfig});
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const QString studyId = JobId::create().toText();
+    QVector<JobRequest> study;
+    for (int row = 0; row < 3; ++row) {
+        study << prepareJob(root.filePath("here/study"), QStringLiteral("conformer %1").arg(row));
+        study.last().study = {studyId, row, 2};
+    }
+    backend.startStudy(study);
+    QVERIFY(QTest::qWaitFor([&] { return record.outcomes.size() == study.size(); }, 180000));
+    QVERIFY(record.warnings.isEmpty());
+
+    const QString studyThere = paths::join(remoteBase, study.first().id.toText());
+    const QString arrayId = record.started[study.first().id].schedulerJobId.section('_', 0, 0);
+    for (const JobRequest &request : study) {
+        QVERIFY2(record.outcomes[request.id].kind == JobOutcome::Completed,
+                 qPrintable(described(record.outcomes[request.id])));
+        const JobProcess process = record.started[request.id];
+        QCOMPARE(process.schedulerJobId,
+                 QStringLiteral("%1_%2").arg(arrayId).arg(request.study.row));
+        const QString there = paths::join(studyThere, request.jobName);
+        QCOMPARE(remoteFolderOf(process), there);
+        QVERIFY(readFile(paths::join(there, jobScriptName))
+                    .contains("cd " + shellWord(there).toLocal8Bit() + " || exit 1"));
+        // Back here at its end, as it is there.
+        const QString output = "slurm-" + process.schedulerJobId + ".out";
+        for (const QString &name :
+             QStringList{QFileInfo(request.reportPath()).fileName(), errorFileName(request.jobName),
+                         exitStatusFileName, output})
+            QCOMPARE(readFile(paths::join(request.jobFolder, name)),
+                     readFile(paths::join(there, name)));
+        QVERIFY(readFile(request.reportPath()).contains("TOTAL ENERGY"));
+        QVERIFY(QFile::exists(paths::join(request.jobFolder, output)));
+    }
+    // The study folder went once; everything after came back.
+    QStringList sends;
+    for (const QString &call : rsync.calls())
+        if (call.contains("--rsync-path="))
+            sends << call;
+    QCOMPARE(sends.size(), 1);
+    QVERIFY2(sends.first().endsWith(":" + studyThere + "/"), qPrintable(sends.first()));
 }
 
 QTEST_GUILESS_MAIN(TestSlurmSsh)
