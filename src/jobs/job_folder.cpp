@@ -53,8 +53,12 @@ std::optional<QString> prepareJobFolder(const JobRequest &request,
         return error;
     const QString structureCopy =
         paths::join(request.jobFolder, paths::fileName(request.structurePath));
-    if (auto error = copyInto(request.structurePath, structureCopy))
-        return error;
+    // A study writes each frame into its job folder as the job's own structure: there
+    // is nothing to copy. A job of its own still refuses a copy onto itself.
+    const bool writtenInPlace = request.study.isSet() && structureCopy == request.structurePath;
+    if (!writtenInPlace)
+        if (auto error = copyInto(request.structurePath, structureCopy))
+            return error;
     if (request.settings.method == Method::Gfn0)
         if (auto error = copyGfn0Parameters(request, warn))
             return error;
