@@ -75,6 +75,9 @@ Result<Study> studyFromJson(const QByteArray &text)
         QDateTime::fromString(json.value(QStringLiteral("created")).toString(), Qt::ISODateWithMs);
     if (study.id.isEmpty() || study.name.isEmpty() || study.atOnce < 0)
         return QStringLiteral("the study has no id, no name or a negative limit");
+    if (!json.value(QStringLiteral("rows")).isArray() ||
+        json.value(QStringLiteral("rows")).toArray().isEmpty())
+        return QStringLiteral("the study has no rows");
     const QJsonArray rows = json.value(QStringLiteral("rows")).toArray();
     study.rows.reserve(rows.size());
     for (const QJsonValue &value : rows) {
