@@ -100,6 +100,12 @@ void HistoryTableModel::setFilter(const QString &text)
     refresh();
 }
 
+void HistoryTableModel::setStudy(const QString &studyId)
+{
+    study = studyId;
+    refresh();
+}
+
 void HistoryTableModel::sort(int column, Qt::SortOrder order)
 {
     sortColumn = column;
@@ -112,19 +118,23 @@ void HistoryTableModel::refresh()
     if (!isOpen())
         return;
     QSqlQuery query(QSqlDatabase::database(connection));
-    QString text = QStringLiteral("SELECT %1 FROM jobs").arg(QLatin1String(selected));
+    QString text = QStringLiteral("SELECT %1 FROM jobs WHERE 1").arg(QLatin1String(selected));
     if (!filter.isEmpty())
-        text +=
-            QStringLiteral(" WHERE name LIKE :f ESCAPE '\\' OR structure_path LIKE :f ESCAPE '\\'"
-                           " OR task LIKE :f ESCAPE '\\' OR method LIKE :f ESCAPE '\\'"
-                           " OR state LIKE :f ESCAPE '\\' OR outcome LIKE :f ESCAPE '\\'"
-                           " OR summary LIKE :f ESCAPE '\\'");
+        text += QStringLiteral(
+            " AND (name LIKE :f ESCAPE '\\' OR structure_path LIKE :f ESCAPE '\\'"
+            " OR task LIKE :f ESCAPE '\\' OR method LIKE :f ESCAPE '\\'"
+            " OR state LIKE :f ESCAPE '\\' OR outcome LIKE :f ESCAPE '\\'"
+            " OR summary LIKE :f ESCAPE '\\')");
+    if (!study.isEmpty())
+        text += QStringLiteral(" AND study_id = :s");
     text += QStringLiteral(" ORDER BY %1 %2, created DESC")
                 .arg(orderOf(sortColumn), sortOrder == Qt::AscendingOrder ? QStringLiteral("ASC")
                                                                           : QStringLiteral("DESC"));
     query.prepare(text);
     if (!filter.isEmpty())
         query.bindValue(QStringLiteral(":f"), likePattern(filter));
+    if (!study.isEmpty())
+        query.bindValue(QStringLiteral(":s"), study);
     query.exec();
     folders.clear();
     rows.setQuery(query);

@@ -40,6 +40,8 @@ class HistoryTableModel : public QIdentityProxyModel
 
     // Shows the jobs whose name, structure, task, method or outcome holds the text.
     void setFilter(const QString &text);
+    // Shows only the jobs of the study; an empty id shows every job.
+    void setStudy(const QString &studyId);
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // Reads the file again, as after the history has changed.
     void refresh();
@@ -61,6 +63,7 @@ class HistoryTableModel : public QIdentityProxyModel
     QString problem;
     QSqlQueryModel rows;
     QString filter;
+    QString study;
     int sortColumn = Started;
     Qt::SortOrder sortOrder = Qt::DescendingOrder;
     mutable QHash<QString, bool> folders; // whether each folder shown exists

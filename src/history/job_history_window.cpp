@@ -1,8 +1,11 @@
 #include "job_history_window.h"
 
 #include "app/dialogs.h"
+#include "common/paths.h"
 #include "history_table_model.h"
+#include "study_records.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -16,7 +19,7 @@
 #include <QVBoxLayout>
 
 JobHistoryWindow::JobHistoryWindow(const QString &historyPath, Dialogs *dialogs, QWidget *parent)
-    : QWidget(parent, Qt::Window), dialogs(dialogs)
+    : QWidget(parent, Qt::Window), historyPath(historyPath), dialogs(dialogs)
 {
     setObjectName(QStringLiteral("jobHistoryWindow"));
     setWindowTitle(QStringLiteral("Job history — Tovalin"));
@@ -27,6 +30,10 @@ JobHistoryWindow::JobHistoryWindow(const QString &historyPath, Dialogs *dialogs,
     filter->setPlaceholderText(
         QStringLiteral("Filter by name, structure, task, method or outcome"));
     filter->setClearButtonEnabled(true);
+
+    studyFilter = new QComboBox(this);
+    studyFilter->setObjectName(QStringLiteral("studyFilter"));
+    studyFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     rows = new HistoryTableModel(historyPath, this);
     view = new QTableView(this);
@@ -75,13 +82,18 @@ JobHistoryWindow::JobHistoryWindow(const QString &historyPath, Dialogs *dialogs,
     openFolderButton = button("Open folder", "openFolderButton");
     loadSettingsBack = button("Load settings back", "loadSettingsBackButton");
     removeButton = button("Remove from history…", "removeFromHistoryButton");
+    openStudyButton = button("Open study", "openStudyButton");
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *each : {showProgress, openFolderButton, loadSettingsBack, removeButton})
+    for (QPushButton *each :
+         {showProgress, openFolderButton, loadSettingsBack, removeButton, openStudyButton})
         buttons->addWidget(each);
     buttons->addStretch();
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(studyFilter);
+    filters->addWidget(filter, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(filter);
+    layout->addLayout(filters);
     layout->addWidget(view);
     layout->addLayout(buttons);
     layout->addWidget(message);
@@ -101,14 +113,43 @@ JobHistoryWindow::JobHistoryWindow(const QString &historyPath, Dialogs *dialogs,
             emit loadSettingsBackRequested(*job);
     });
     connect(removeButton, &QPushButton::clicked, this, &JobHistoryWindow::removeChosen);
+    connect(openStudyButton, &QPushButton::clicked, this, [this] {
+        const auto job = chosenJob();
+        if (!job)
+            return;
+        if (!job->request.study.isSet())
+            return say(QStringLiteral("%1 is no job of a study").arg(job->request.jobName));
+        emit openStudyRequested(paths::folderPart(job->request.jobFolder));
+    });
+    connect(studyFilter, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { rows->setStudy(studyFilter->currentData().toString()); });
+    fillStudyFilter();
 
     if (!rows->isOpen())
         say(QStringLiteral("The job history cannot be shown: ") + rows->openProblem());
     updateButtons();
 }
 
+// Every job, or the jobs of one study the history holds, the chosen one kept.
+void JobHistoryWindow::fillStudyFilter()
+{
+    const QString chosen = studyFilter->currentData().toString();
+    const QSignalBlocker quiet(studyFilter);
+    studyFilter->clear();
+    studyFilter->addItem(QStringLiteral("All jobs"), QString());
+    for (const RecordedStudy &study : readRecordedStudies(historyPath)) {
+        studyFilter->addItem(QStringLiteral("Study %1 (%2 jobs) — %3")
+                                 .arg(paths::fileName(study.folder))
+                                 .arg(study.jobs)
+                                 .arg(paths::folderPart(study.folder)),
+                             study.studyId);
+    }
+    studyFilter->setCurrentIndex(std::max(0, studyFilter->findData(chosen)));
+}
+
 void JobHistoryWindow::refresh()
 {
+    fillStudyFilter();
     const QModelIndexList chosen = view->selectionModel()->selectedRows();
     const JobId id = chosen.isEmpty() ? JobId() : rows->jobIdAt(chosen.first().row());
     rows->refresh();
@@ -159,7 +200,8 @@ void JobHistoryWindow::removeChosen()
 void JobHistoryWindow::updateButtons()
 {
     const bool chosen = view->selectionModel()->hasSelection();
-    for (QPushButton *each : {showProgress, openFolderButton, loadSettingsBack, removeButton})
+    for (QPushButton *each :
+         {showProgress, openFolderButton, loadSettingsBack, removeButton, openStudyButton})
         each->setEnabled(chosen);
     for (QAction *action : view->actions())
         action->setEnabled(chosen);

@@ -1,6 +1,7 @@
 // Jobs > "Job history": every job the history holds, newest first, sortable by each
-// column and filtered by a text; for the chosen job: its progress window, its folder,
-// its settings put back into the main window, or its row taken out of the history.
+// column and filtered by a text and by study; for the chosen job: its progress window,
+// its folder, its settings put back into the main window, its row taken out of the
+// history, or the window of its study.
 #pragma once
 
 #include "jobs/job_model.h"
@@ -9,6 +10,7 @@
 
 class Dialogs;
 class HistoryTableModel;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,16 +32,21 @@ class JobHistoryWindow : public QWidget
     void showProgressRequested(const JobRecord &record);
     void loadSettingsBackRequested(const JobRecord &record);
     void removeRequested(const JobId &id);
+    // The study of the chosen job, by its folder.
+    void openStudyRequested(const QString &studyFolder);
 
   private:
     std::optional<JobRecord> chosenJob();
     void openFolder();
     void removeChosen();
     void updateButtons();
+    void fillStudyFilter();
     void say(const QString &line);
 
+    QString historyPath;
     Dialogs *dialogs;
     HistoryTableModel *rows;
+    QComboBox *studyFilter;
     QLineEdit *filter;
     QTableView *view;
     QLabel *message;
@@ -47,4 +54,5 @@ class JobHistoryWindow : public QWidget
     QPushButton *openFolderButton;
     QPushButton *loadSettingsBack;
     QPushButton *removeButton;
+    QPushButton *openStudyButton;
 };

@@ -87,6 +87,8 @@ void JobsMenu::openHistoryWindow()
         connect(historyView, &JobHistoryWindow::loadSettingsBackRequested, this,
                 [this](const JobRecord &record) { loadSettingsBack(*ui, record.request); });
         connect(historyView, &JobHistoryWindow::removeRequested, jobHistory, &JobHistory::remove);
+        connect(historyView, &JobHistoryWindow::openStudyRequested, studyControls,
+                &StudyControls::openStudy);
         connect(historyView, &JobHistoryWindow::showProgressRequested, progress,
                 qOverload<const JobRecord &>(&ProgressWindows::open));
     }

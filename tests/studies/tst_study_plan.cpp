@@ -349,16 +349,16 @@ void TestStudyPlan::structuresOfAFile_data()
         << QStringList{"ethanol.mol"} << "";
     QTest::newRow("frames that disagree")
         << "mixed.xyz" << water + "2\nshort\nO 0 0 0\nH 0 0 1\n"
-        << QStringList{} << QStringList{} << "%1: frame 2 has 2 atoms where frame 1 has 3";
+        << QStringList{} << QStringList{} << "frame 2 has 2 atoms where frame 1 has 3";
     QTest::newRow("no structure in it") << "empty.xyz" << QByteArray("\n\n") << QStringList{}
-                                        << QStringList{} << "%1: the file holds no structure";
+                                        << QStringList{} << "the file holds no structure";
     QTest::newRow("a folder") << "folder.xyz" << QByteArray("<folder>") << QStringList{}
-                              << QStringList{} << "%1: not a regular file";
+                              << QStringList{} << "not a regular file";
     QTest::newRow("a named pipe does not block")
         << "pipe.xyz" << QByteArray("<fifo>") << QStringList{} << QStringList{}
-        << "%1: not a regular file";
+        << "not a regular file";
     QTest::newRow("a file that is gone") << "gone.xyz" << QByteArray("<none>") << QStringList{}
-                                         << QStringList{} << "%1: not a regular file";
+                                         << QStringList{} << "not a regular file";
 }
 
 void TestStudyPlan::structuresOfAFile()
@@ -379,7 +379,7 @@ void TestStudyPlan::structuresOfAFile()
         QVERIFY(writeFile(path, text));
 
     const Result<QVector<StudyStructure>> read = structuresOf(path);
-    QCOMPARE(errorText(read), refusal.isEmpty() ? QString() : refusal.arg(path));
+    QCOMPARE(errorText(read), refusal);
     if (!refusal.isEmpty())
         return;
     const QVector<StudyStructure> &structures = std::get<QVector<StudyStructure>>(read);

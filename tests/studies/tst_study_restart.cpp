@@ -1,0 +1,191 @@
+// A study outlives the program: the window runs in a child process of this test and
+// starts a study of six jobs, two at a time; the child is killed with SIGKILL while
+// two jobs run and four wait, and one of the two ends while no program runs. The
+// window is then built again here over the same history: the study says its waiting
+// jobs start again, the running job is followed, the ended one is closed from its
+// files, and the study finishes with every job run exactly once, never more than two
+// at a time.
+
+#include "history/job_store.h"
+#include "job_controls/study_controls.h"
+#include "studies/study_dialog.h"
+#include "studies/study_window.h"
+#include "support/file_access.h"
+#include "support/job_in_window.h"
+#include "support/leftover_processes.h"
+#include "support/process_table.h"
+#include "support/stand_in_xtb.h"
+#include "support/stream_capture.h"
+#include "support/widget_actions.h"
+#include "support/window_fixture.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <sys/prctl.h>
+
+namespace {
+
+constexpr int jobs = 6;
+
+// Runs once per job folder, logs that it did, and ends its report properly once it
+// may go.
+const QByteArray standIn = "echo $$ > xtb.pid\n"
+                           "echo run >> runs.log\n"
+                           "while [ ! -e release ]; do sleep 0.05; done\n"
+                           "echo ' * finished run on 2026/12/15 at 12:00:00.000'\n";
+
+QByteArray sixWaters()
+{
+    QByteArray frames;
+    for (int frame = 1; frame <= jobs; ++frame)
+        frames += "3\nwater " + QByteArray::number(frame) + "\nO 0 0 0\nH 0.76 0.59 0\n" +
+                  "H -0.76 0." + QByteArray::number(50 + frame) + " 0\n";
+    return frames;
+}
+
+QString jobFolder(const QString &workingFolder, int row)
+{
+    return workingFolder + QStringLiteral("/mol/study_1/waters_%1").arg(row + 1);
+}
+
+// The child: the window with the study started, kept running until it is killed.
+int runWindowWithStudy(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QDir::setCurrent(QString::fromLocal8Bit(argv[3]));
+    MainWindowFixture f(Indicators::Still, QString::fromLocal8Bit(argv[2]));
+    pickStructure(f, QDir::current().filePath(QStringLiteral("mol/waters.xyz")));
+    QTest::mouseClick(f.ui.pushButton_2, Qt::LeftButton);
+    f.dialogs.onModal = [](QDialog &dialog) {
+        static_cast<StudyDialog &>(dialog).jobsAtOnceBox()->setValue(2);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    };
+    f.jobsMenu->studies()->runOnAllAction()->trigger();
+    return QApplication::exec();
+}
+
+} // namespace
+
+class TestStudyRestart : public WindowTest
+{
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void cleanup();
+    void aKilledProgramsStudyFinishesWithEveryJobRunOnce();
+};
+
+void TestStudyRestart::initTestCase()
+{
+    // The jobs' shells outlive the killed child and come to this program.
+    QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+}
+
+void TestStudyRestart::cleanup()
+{
+    killDescendants();
+    f.reset();
+    reapChildren();
+    closeWindow();
+}
+
+void TestStudyRestart::aKilledProgramsStudyFinishesWithEveryJobRunOnce()
+{
+    workingDir = std::make_unique<TempWorkingDir>();
+    const QString here = workingDir->path();
+    QTemporaryDir data;
+    const QString history = data.filePath(QStringLiteral("jobs.sqlite"));
+    const QString xtbFolder = here + QStringLiteral("/xtb-bin");
+    QVERIFY(writeStandIn(xtbFolder, standIn));
+    QVERIFY(writeFile(QStringLiteral("settings.ini"),
+                      "[General]\nxtb_path=" + QFile::encodeName(xtbFolder) + "\n"));
+    QVERIFY(QDir().mkpath(QStringLiteral("mol")));
+    QVERIFY(writeFile(QStringLiteral("mol/waters.xyz"), sixWaters()));
+
+    // The first program: two jobs run, four wait, all recorded; then SIGKILL.
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--window-with-study"), history, here});
+    QVERIFY(program.waitForStarted(10000));
+    const auto recorded = [&] {
+        const std::unique_ptr<JobStore> store = JobStore::open(history).store;
+        return store ? store->unfinished() : QVector<JobRecord>();
+    };
+    const auto countIn = [&](JobState state) {
+        int count = 0;
+        for (const JobRecord &job : recorded())
+            count += job.state == state && (state != JobState::Running || job.process.pid > 0);
+        return count;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(countIn(JobState::Running) == 2 && countIn(JobState::Waiting) == 4,
+                             30000);
+    for (int row = 0; row < 2; ++row)
+        QTRY_VERIFY_WITH_TIMEOUT(holdsALine(jobFolder(here, row) + QStringLiteral("/xtb.pid")),
+                                 10000);
+    const QByteArray printedBefore = program.readAllStandardOutput();
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QVERIFY(printedBefore.contains("Study study_1: 6 jobs in "));
+
+    // While no program runs, the first job ends.
+    const pid_t first = readPid(jobFolder(here, 0) + QStringLiteral("/xtb.pid"));
+    QVERIFY(writeFile(jobFolder(here, 0) + QStringLiteral("/release"), ""));
+    QTRY_VERIFY_WITH_TIMEOUT(hasEnded(first), 10000);
+
+    // The program again, over the same history.
+    output = std::make_unique<StdoutCapture>();
+    f = std::make_unique<MainWindowFixture>(Indicators::Still, history);
+    StudyWindow *window = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((window = f->jobsMenu->studies()->findChild<StudyWindow *>()) ||
+                                 (window = f->window.findChild<StudyWindow *>()),
+                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        lines(output->text())
+            .contains(QStringLiteral("Study study_1: 4 waiting jobs start again, at most 2 jobs "
+                                     "at once")),
+        10000);
+
+    // Released as they come, never more than two running at once.
+    int mostAtOnce = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            int running = 0;
+            for (int row = 0; row < jobs; ++row) {
+                const pid_t pid = readPid(jobFolder(here, row) + QStringLiteral("/xtb.pid"));
+                if (pid > 0 && !hasEnded(pid)) {
+                    ++running;
+                    writeFile(jobFolder(here, row) + QStringLiteral("/release"), "");
+                }
+            }
+            mostAtOnce = std::max(mostAtOnce, running);
+            return window->model()->unfinishedCount() == 0;
+        }(),
+        60000);
+    QVERIFY2(mostAtOnce <= 2, qPrintable(QString::number(mostAtOnce)));
+    for (int row = 0; row < jobs; ++row) {
+        QCOMPARE(readFile(jobFolder(here, row) + QStringLiteral("/runs.log")), QByteArray("run\n"));
+        const JobRecord &job = window->model()->recordAt(row);
+        QVERIFY2(job.outcome && job.outcome->kind == JobOutcome::Completed,
+                 qPrintable(QStringLiteral("row %1: %2").arg(row).arg(job.summary)));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(recorded().isEmpty(), 10000);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--window-with-study") == 0)
+        return runWindowWithStudy(argc, argv);
+    QApplication application(argc, argv);
+    TestStudyRestart test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_study_restart.moc"
