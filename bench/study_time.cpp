@@ -61,7 +61,8 @@ class StallMeter : public QObject
   public:
     StallMeter()
     {
-        ticks.setInterval(0);
+        ticks.setInterval(4);
+        ticks.setTimerType(Qt::PreciseTimer);
         connect(&ticks, &QTimer::timeout, this, [this] {
             const qint64 now = clock.nsecsElapsed();
             longest = std::max(longest, now - last);
@@ -83,8 +84,8 @@ QByteArray ensemble(int frames)
 {
     QByteArray text;
     for (int frame = 0; frame < frames; ++frame)
-        text += "3\nwater " + QByteArray::number(frame) + "\nO 0 0 0\nH 0.76 0.59 0\nH -0.76 0.59 " +
-                QByteArray::number(frame * 1e-4) + "\n";
+        text += "3\nwater " + QByteArray::number(frame) +
+                "\nO 0 0 0\nH 0.76 0.59 0\nH -0.76 0.59 " + QByteArray::number(frame * 1e-4) + "\n";
     return text;
 }
 
@@ -102,7 +103,8 @@ double folderBaselineMs(const QString &folder)
     for (int i = 0; i < structures; ++i) {
         const QString job = folder + QStringLiteral("/baseline/job_%1").arg(i);
         QDir().mkpath(job);
-        write(job + QStringLiteral("/water.xyz"), "3\nwater\nO 0 0 0\nH 0.76 0.59 0\nH -0.76 0.59 0\n");
+        write(job + QStringLiteral("/water.xyz"),
+              "3\nwater\nO 0 0 0\nH 0.76 0.59 0\nH -0.76 0.59 0\n");
         write(job + QStringLiteral("/input.inp"), QByteArray());
     }
     return double(timer.nsecsElapsed()) / 1e6;
@@ -214,8 +216,10 @@ int main(int argc, char *argv[])
     ui.get_command_button();
     std::fprintf(stderr, "study_time: a study of %d structures\n", structures);
     {
-        StallMeter stalls;
+        // From OK, the rest of the handler is the first stretch without a turn.
         menu->studies()->runOnAllLoadedStructures();
+        const double handlerMs = double(dialogs.accepted.nsecsElapsed()) / 1e6;
+        StallMeter stalls;
         if (!bench::runUntil([&] { return everyJobWaitsOrRuns(*ui.jobModel); }, 60000))
             bench::fail("study_time", QStringLiteral("the study's jobs did not all wait or run"));
         const double toWaiting = double(dialogs.accepted.nsecsElapsed()) / 1e6;
@@ -226,11 +230,15 @@ int main(int argc, char *argv[])
                    QStringLiteral("%1 ms").arg(baseline, 0, 'f', 0),
                    bench::ratioText(toWaiting, baseline), QStringLiteral("< 1000 ms"),
                    toWaiting < 1000);
+        const double longest = std::max(handlerMs, stalls.longestMs());
+        std::fprintf(stderr, "study_time: the handler took %.1f ms after OK\n", handlerMs);
+        std::fprintf(stderr, "study_time: the handler took %.1f ms after OK\n", handlerMs);
         bench::row(QStringLiteral("studies: longest GUI-thread stall meanwhile"),
-                   QStringLiteral("%1 ms").arg(stalls.longestMs(), 0, 'f', 1),
-                   QStringLiteral("n/a"), QStringLiteral("n/a"), QStringLiteral("<= 16 ms"),
-                   stalls.longestMs() <= 16);
+                   QStringLiteral("%1 ms").arg(longest, 0, 'f', 1), QStringLiteral("n/a"),
+                   QStringLiteral("n/a"), QStringLiteral("<= 16 ms"), longest <= 16);
     }
+    // Once the history has written the study down.
+    bench::runFor(2000);
     const double idle = idlePercent(bench::environmentNumber("BENCH_IDLE_SECONDS", 10));
     bench::row(QStringLiteral("studies: idle with 1,000 waiting jobs, % of a core (baseline: "
                               "no study)"),

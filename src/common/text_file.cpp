@@ -5,10 +5,14 @@
 
 std::optional<QString> writeTextFile(const QString &path, const QString &text)
 {
+    return writeBytes(path, text.toLocal8Bit());
+}
+
+std::optional<QString> writeBytes(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return file.errorString();
-    const QByteArray bytes = text.toLocal8Bit();
     if (file.write(bytes) != bytes.size() || !file.flush())
         return file.errorString();
     file.close();

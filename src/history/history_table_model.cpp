@@ -120,11 +120,11 @@ void HistoryTableModel::refresh()
     QSqlQuery query(QSqlDatabase::database(connection));
     QString text = QStringLiteral("SELECT %1 FROM jobs WHERE 1").arg(QLatin1String(selected));
     if (!filter.isEmpty())
-        text += QStringLiteral(
-            " AND (name LIKE :f ESCAPE '\\' OR structure_path LIKE :f ESCAPE '\\'"
-            " OR task LIKE :f ESCAPE '\\' OR method LIKE :f ESCAPE '\\'"
-            " OR state LIKE :f ESCAPE '\\' OR outcome LIKE :f ESCAPE '\\'"
-            " OR summary LIKE :f ESCAPE '\\')");
+        text +=
+            QStringLiteral(" AND (name LIKE :f ESCAPE '\\' OR structure_path LIKE :f ESCAPE '\\'"
+                           " OR task LIKE :f ESCAPE '\\' OR method LIKE :f ESCAPE '\\'"
+                           " OR state LIKE :f ESCAPE '\\' OR outcome LIKE :f ESCAPE '\\'"
+                           " OR summary LIKE :f ESCAPE '\\')");
     if (!study.isEmpty())
         text += QStringLiteral(" AND study_id = :s");
     text += QStringLiteral(" ORDER BY %1 %2, created DESC")

@@ -27,17 +27,22 @@ class HistoryWorker : public QObject
         reportUnfinished(history);
     }
 
-    void save(const JobRecord &record, bool intoFolder, JobHistory *history)
+    // Records written into their folders first, then into the store in one go.
+    void save(const QVector<JobRecord> &records, const QVector<bool> &intoFolder,
+              JobHistory *history)
     {
-        if (intoFolder)
-            if (const auto error = writeJobRecordFile(record))
-                printLine(QStringLiteral("Error: could not write %1 into %2: %3")
-                              .arg(jobRecordFileName, record.request.jobFolder, *error));
+        for (int i = 0; i < records.size(); ++i)
+            if (intoFolder[i])
+                if (const auto error = writeJobRecordFile(records[i]))
+                    printLine(QStringLiteral("Error: could not write %1 into %2: %3")
+                                  .arg(jobRecordFileName, records[i].request.jobFolder, *error));
         if (!store)
             return;
-        if (const auto error = store->save(record))
+        if (const auto error = store->saveAll(records))
             printLine(QStringLiteral("Error: the job history could not record %1: %2")
-                          .arg(record.request.jobName, *error));
+                          .arg(records.size() == 1 ? records.first().request.jobName
+                                                   : QStringLiteral("%1 jobs").arg(records.size()),
+                               *error));
         else
             emitChanged(history);
     }
@@ -133,6 +138,7 @@ JobHistory::JobHistory(const QString &path, QObject *parent)
 
 JobHistory::~JobHistory()
 {
+    flush();
     thread.quit();
     thread.wait();
 }
@@ -147,8 +153,7 @@ void JobHistory::follow(JobModel *model)
 {
     const auto record = [this, model](const JobId &id, bool intoFolder) {
         if (const JobRecord *job = model->find(id))
-            QMetaObject::invokeMethod(worker, [worker = workerOf(worker), job = *job, intoFolder,
-                                               this] { worker->save(job, intoFolder, this); });
+            enqueue(*job, intoFolder);
     };
     connect(model, &JobModel::jobAdded, this, [record](const JobId &id) { record(id, false); });
     // The folder's record is written when the job starts (is queued or running for the
@@ -168,14 +173,42 @@ void JobHistory::follow(JobModel *model)
     });
 }
 
+void JobHistory::enqueue(const JobRecord &record, bool intoFolder)
+{
+    const JobId &id = record.request.id;
+    const auto known = pendingAt.constFind(id);
+    if (known != pendingAt.constEnd()) {
+        pending[*known] = record;
+        pendingIntoFolder[*known] = pendingIntoFolder[*known] || intoFolder;
+        return;
+    }
+    pendingAt.insert(id, int(pending.size()));
+    pending.append(record);
+    pendingIntoFolder.append(intoFolder);
+    if (pending.size() == 1)
+        QMetaObject::invokeMethod(this, &JobHistory::flush, Qt::QueuedConnection);
+}
+
+void JobHistory::flush()
+{
+    if (pending.isEmpty())
+        return;
+    QMetaObject::invokeMethod(worker, [worker = workerOf(worker), records = pending,
+                                       intoFolder = pendingIntoFolder,
+                                       this] { worker->save(records, intoFolder, this); });
+    pending.clear();
+    pendingIntoFolder.clear();
+    pendingAt.clear();
+}
+
 void JobHistory::save(const JobRecord &record)
 {
-    QMetaObject::invokeMethod(
-        worker, [worker = workerOf(worker), record, this] { worker->save(record, false, this); });
+    enqueue(record, false);
 }
 
 void JobHistory::remove(const JobId &id)
 {
+    flush();
     QMetaObject::invokeMethod(worker,
                               [worker = workerOf(worker), id, this] { worker->remove(id, this); });
 }

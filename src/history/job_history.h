@@ -6,6 +6,7 @@
 
 #include "jobs/job_model.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QThread>
@@ -49,11 +50,18 @@ class JobHistory : public QObject
 
   private:
     void onOpened(bool isOn);
+    // Changes are gathered while the event loop turns, a job's latest record only, and
+    // written together: a study of a thousand jobs is one transaction, not thousands.
+    void enqueue(const JobRecord &record, bool intoFolder);
+    void flush();
 
     QString filePath;
     bool ready = false;
     bool on = false;
     QSet<JobId> startsRecorded;
+    QVector<JobRecord> pending;
+    QVector<bool> pendingIntoFolder;
+    QHash<JobId, int> pendingAt;
     QThread thread;
     QObject *worker; // lives on the thread, owns the store there
 };

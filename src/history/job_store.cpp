@@ -374,8 +374,12 @@ std::optional<QString> JobStore::migrate(int to)
 
 std::optional<QString> JobStore::save(const JobRecord &record)
 {
+    return saveAll({record});
+}
+
+std::optional<QString> JobStore::saveAll(const QVector<JobRecord> &records)
+{
     QSqlDatabase database = QSqlDatabase::database(connection);
-    const JobRequest &request = record.request;
     if (!saving) {
         auto prepared = std::make_unique<QSqlQuery>(database);
         const bool ready = prepared->prepare(QStringLiteral(
@@ -408,6 +412,29 @@ std::optional<QString> JobStore::save(const JobRecord &record)
             return errorOf(*prepared);
         saving = std::move(prepared);
     }
+    if (!database.transaction())
+        return database.lastError().text();
+    QSqlQuery &query = *saving;
+    bool saved = true;
+    for (const JobRecord &record : records) {
+        bind(record);
+        saved = query.exec();
+        query.finish();
+        if (!saved)
+            break;
+    }
+    if (!saved || !database.commit()) {
+        const QString error =
+            query.lastError().isValid() ? errorOf(query) : database.lastError().text();
+        database.rollback();
+        return error;
+    }
+    return std::nullopt;
+}
+
+void JobStore::bind(const JobRecord &record)
+{
+    const JobRequest &request = record.request;
     QSqlQuery &query = *saving;
     query.bindValue(QStringLiteral(":id"), request.id.toText());
     query.bindValue(QStringLiteral(":name"), notNull(request.jobName));
@@ -456,18 +483,6 @@ std::optional<QString> JobStore::save(const JobRecord &record)
                     study.isSet() ? QVariant(study.row) : QVariant(QVariant::Int));
     query.bindValue(QStringLiteral(":study_at_once"),
                     study.isSet() ? QVariant(study.atOnce) : QVariant(QVariant::Int));
-
-    if (!database.transaction())
-        return database.lastError().text();
-    const bool saved = query.exec();
-    query.finish();
-    if (!saved || !database.commit()) {
-        const QString error =
-            query.lastError().isValid() ? errorOf(query) : database.lastError().text();
-        database.rollback();
-        return error;
-    }
-    return std::nullopt;
 }
 
 std::optional<QString> JobStore::remove(const JobId &id)

@@ -43,6 +43,8 @@ class JobStore
     // Writes the whole record, replacing the job's row. The error when it cannot; the
     // row is then as it was.
     std::optional<QString> save(const JobRecord &record);
+    // Writes the records in one transaction: all or, on an error, none.
+    std::optional<QString> saveAll(const QVector<JobRecord> &records);
     // Takes the job's row out; its files are not touched.
     std::optional<QString> remove(const JobId &id);
 
@@ -59,6 +61,8 @@ class JobStore
     // Opens the connection and checks that the file is a sound database.
     std::optional<QString> connect();
     std::optional<QString> migrate(int to);
+    // Binds the record's values to the prepared statement that saves a job.
+    void bind(const JobRecord &record);
 
     QString connection;
     QString filePath;

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
@@ -174,18 +175,26 @@ void StudyControls::launch(const StudySetup &given, const QVector<StudyStructure
                 if (error)
                     printLine(*error);
                 else
-                    self->start(plan, backend);
+                    self->addInTurns(plan, backend, 0);
             },
             Qt::QueuedConnection);
     });
 }
 
-void StudyControls::start(const StudyPlan &plan, JobBackend *backend)
+// A thousand jobs take longer than a frame to list: a few hundred are added per turn of
+// the event loop, then the study goes to its backend, then its window opens.
+void StudyControls::addInTurns(const StudyPlan &plan, JobBackend *backend, int from)
 {
-    for (const JobRequest &request : plan.requests)
-        ui->jobModel->add(request, backend);
+    constexpr int jobsPerTurn = 100;
+    const int to = std::min(int(plan.requests.size()), from + jobsPerTurn);
+    for (int row = from; row < to; ++row)
+        ui->jobModel->add(plan.requests[row], backend);
+    if (to < plan.requests.size()) {
+        QTimer::singleShot(0, this, [this, plan, backend, to] { addInTurns(plan, backend, to); });
+        return;
+    }
     backend->startStudy(plan.requests);
-    show(new StudyTableModel(plan.study));
+    QTimer::singleShot(0, this, [this, study = plan.study] { show(new StudyTableModel(study)); });
 }
 
 StudyWindow *StudyControls::show(StudyTableModel *model)

@@ -46,7 +46,7 @@ class StudyControls : public QObject
 
   private:
     void launch(const StudySetup &setup, const QVector<StudyStructure> &structures);
-    void start(const StudyPlan &plan, JobBackend *backend);
+    void addInTurns(const StudyPlan &plan, JobBackend *backend, int from);
     StudyWindow *show(StudyTableModel *model);
     void stopStudy(const Study &study);
     void runAgain(const Study &study, const QVector<int> &rows);

@@ -8,6 +8,9 @@
 #include "where_jobs_run.h"
 
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 LocalBackend::LocalBackend(JobMonitor *carrier, QObject *parent)
     : JobBackend(parent), carrier(carrier)
@@ -58,6 +61,26 @@ void LocalBackend::start(const JobRequest &request)
     launch(request);
 }
 
+void LocalBackend::startStudy(const QVector<JobRequest> &requests)
+{
+    const bool turnsUnderWay = !toQueue.empty();
+    toQueue.insert(toQueue.end(), requests.cbegin(), requests.cend());
+    if (!turnsUnderWay)
+        queueInTurns();
+}
+
+void LocalBackend::queueInTurns()
+{
+    constexpr int jobsPerTurn = 100;
+    for (int count = 0; count < jobsPerTurn && !toQueue.empty(); ++count) {
+        const JobRequest next = toQueue.front();
+        toQueue.pop_front();
+        start(next);
+    }
+    if (!toQueue.empty())
+        QMetaObject::invokeMethod(this, &LocalBackend::queueInTurns, Qt::QueuedConnection);
+}
+
 void LocalBackend::wait(const JobRequest &request)
 {
     StudySlots &turns = studies[request.study.studyId];
@@ -84,7 +107,7 @@ void LocalBackend::fillSlots(const QString &studyId)
 
 int LocalBackend::waitingCount() const
 {
-    int count = 0;
+    int count = int(toQueue.size());
     for (const auto &study : studies)
         count += int(study.second.waiting.size());
     return count;
@@ -197,35 +220,47 @@ void LocalBackend::finish(const JobId &id, std::optional<int> waitStatus)
     }
 }
 
-// Takes the job off its study's waiting list; false when it is not waiting.
-bool LocalBackend::dropWaiting(const JobId &id)
+// Takes the jobs that have not started off the study's lists; their ends (stopped by
+// the user) follow. The ids taken off.
+QSet<JobId> LocalBackend::dropWaiting(const QSet<JobId> &ids)
 {
+    QSet<JobId> dropped;
+    const auto take = [&](const JobRequest &job) {
+        if (!ids.contains(job.id))
+            return false;
+        dropped.insert(job.id);
+        return true;
+    };
+    toQueue.erase(std::remove_if(toQueue.begin(), toQueue.end(), take), toQueue.end());
     for (auto &study : studies) {
         auto &waiting = study.second.waiting;
-        for (auto job = waiting.begin(); job != waiting.end(); ++job)
-            if (job->second.id == id) {
-                waiting.erase(job);
-                QMetaObject::invokeMethod(
-                    this, [this, id] { emit ended(id, JobOutcome::stoppedByUser()); },
-                    Qt::QueuedConnection);
-                return true;
-            }
+        for (auto job = waiting.begin(); job != waiting.end();)
+            job = take(job->second) ? waiting.erase(job) : std::next(job);
     }
-    return false;
+    if (!dropped.isEmpty())
+        QMetaObject::invokeMethod(
+            this,
+            [this, dropped] {
+                for (const JobId &id : dropped)
+                    emit ended(id, JobOutcome::stoppedByUser());
+            },
+            Qt::QueuedConnection);
+    return dropped;
 }
 
 std::optional<QString> LocalBackend::stopStudy(const QVector<JobId> &ids)
 {
+    const QSet<JobId> dropped = dropWaiting(QSet<JobId>(ids.cbegin(), ids.cend()));
     QVector<JobId> running;
     for (const JobId &id : ids)
-        if (!dropWaiting(id))
+        if (!dropped.contains(id))
             running.append(id);
     return JobBackend::stopStudy(running);
 }
 
 Result<JobBackend::StopResult> LocalBackend::stop(const JobId &id)
 {
-    if (dropWaiting(id))
+    if (!dropWaiting({id}).isEmpty())
         return StopResult::Stopped;
     const auto job = jobs.find(id);
     if (job == jobs.end())

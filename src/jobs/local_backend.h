@@ -9,8 +9,11 @@
 #include "job_backends.h"
 #include "watcher_threads.h"
 
+#include <QSet>
+
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <optional>
 #include <thread>
@@ -41,6 +44,9 @@ class LocalBackend final : public JobBackend
     // shell that cannot start ends the job with the reason. A job of a study whose
     // slots are all taken is Waiting instead, and starts when one frees.
     void start(const JobRequest &request) override;
+    // The first jobs start at once; the rest join the waiting a few hundred per turn of
+    // the event loop, so that a study of thousands holds the window up for no frame.
+    void startStudy(const QVector<JobRequest> &requests) override;
     // Takes the study's waiting jobs off first, so that no stopped job's slot goes to
     // another of them.
     std::optional<QString> stopStudy(const QVector<JobId> &ids) override;
@@ -69,7 +75,7 @@ class LocalBackend final : public JobBackend
     void finish(const JobId &id, std::optional<int> waitStatus);
 
     void wait(const JobRequest &request);
-    bool dropWaiting(const JobId &id);
+    QSet<JobId> dropWaiting(const QSet<JobId> &ids);
     void fillSlots(const QString &studyId);
 
     struct RunningJob
@@ -88,6 +94,9 @@ class LocalBackend final : public JobBackend
     };
     // Studies with a limit, by id; GUI thread only.
     std::map<QString, StudySlots> studies;
+    // Jobs of studies handed over and not yet started or waiting, in their order.
+    std::deque<JobRequest> toQueue;
+    void queueInTurns();
     JobMonitor *carrier;
     std::thread::id latest;
     // Set when the program ends: the watchers of jobs from an earlier run give up

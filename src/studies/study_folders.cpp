@@ -27,7 +27,7 @@ std::optional<QString> writeStudyFolders(const StudyPlan &plan,
             if (!QDir().mkpath(request.jobFolder))
                 return QStringLiteral("Error: could not create the job folder ") +
                        request.jobFolder;
-            if (const auto error = replaceFile(request.structurePath, plan.frameTexts[row]))
+            if (const auto error = writeBytes(request.structurePath, plan.frameTexts[row]))
                 return QStringLiteral("Error: could not write %1: %2")
                     .arg(request.structurePath, *error);
         }

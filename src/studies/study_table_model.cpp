@@ -42,9 +42,11 @@ StudyTableModel::StudyTableModel(const Study &study, QObject *parent)
 
 void StudyTableModel::follow(const JobModel *model)
 {
-    for (const JobRecord &record : qAsConst(records))
+    for (JobRecord &record : records)
         if (const JobRecord *known = model->find(record.request.id))
-            take(*known);
+            record = *known;
+    if (!records.isEmpty())
+        emit dataChanged(index(0, 0), index(int(records.size()) - 1, Count - 1));
     connect(model, &JobModel::jobChanged, this, [this, model](const JobId &id) {
         if (rows.contains(id))
             take(*model->find(id));
