@@ -312,10 +312,13 @@ void StudyControls::resume(const QVector<JobRecord> &unfinished)
         const JobRequest &job = anyJob.value(studyId);
         const QString folder = paths::folderPart(job.jobFolder);
         if (waiting.value(studyId) > 0)
-            printLine(QStringLiteral("Study %1: %2 waiting jobs start again, %3")
-                          .arg(QFileInfo(folder).fileName())
-                          .arg(waiting.value(studyId))
-                          .arg(limitText(job.study.atOnce, true)));
+            printLine(
+                QStringLiteral("Study %1: %2 again, %3")
+                    .arg(QFileInfo(folder).fileName(),
+                         waiting.value(studyId) == 1
+                             ? QStringLiteral("1 waiting job starts")
+                             : QStringLiteral("%1 waiting jobs start").arg(waiting.value(studyId)),
+                         limitText(job.study.atOnce, true)));
         openStudy(folder);
     }
 }

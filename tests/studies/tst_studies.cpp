@@ -3,7 +3,9 @@
 // of the system, and the study window's table of relative energies and weights. Bad
 // input is refused with one line before anything is written or started.
 
+#include "history/job_history_window.h"
 #include "job_controls/study_controls.h"
+#include "progress/progress_windows.h"
 #include "studies/study_dialog.h"
 #include "studies/study_file.h"
 #include "studies/study_window.h"
@@ -12,10 +14,12 @@
 #include "support/job_in_window.h"
 #include "support/leftover_processes.h"
 #include "support/process_table.h"
+#include "support/stand_in_xtb.h"
 #include "support/stream_capture.h"
 #include "support/widget_actions.h"
 #include "support/window_fixture.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -120,12 +124,26 @@ class TestStudies : public WindowTest
     void badInputStartsNothing_data();
     void badInputStartsNothing();
     void framesThatDisagreeAreLeftOutWithALine();
+    void aFailedJobRunsAgainAndTheStudyReopens();
+    void stoppingTheStudyEndsRunningAndWaitingJobs();
 
   private:
     QString mol(const QString &name) const { return workingDir->path() + "/mol/" + name; }
     // The ensemble loaded and selected, xtb's folder set, and "Load settings" pressed.
     void setUpEnsemble();
     StudyControls *studies() const { return f->jobsMenu->studies(); }
+    // Six waters as frames of one file, a stand-in for xtb that fails in the folders
+    // named in fail/ and holds in those named in hold/, and the study started two at a
+    // time; its window.
+    StudyWindow *startWaters();
+    QString marker(const QString &kind, int row) const
+    {
+        return workingDir->path() + QStringLiteral("/%1/waters_%2").arg(kind).arg(row + 1);
+    }
+    QString jobFolder(int row) const
+    {
+        return mol(QStringLiteral("study_1/waters_%1").arg(row + 1));
+    }
 };
 
 void TestStudies::init()
@@ -351,6 +369,133 @@ void TestStudies::framesThatDisagreeAreLeftOutWithALine()
                                 why + QLatin1Char(')'));
     QVERIFY(!enabled.last());
     QVERIFY(f->ui.jobModel->ids().isEmpty());
+}
+
+StudyWindow *TestStudies::startWaters()
+{
+    const QString here = workingDir->path();
+    const QByteArray standIn = "name=$(basename \"$PWD\")\n"
+                               "echo run >> runs.log\n"
+                               "if [ -e '" +
+                               QFile::encodeName(here) +
+                               "/fail/'$name ]; then exit 1; fi\n"
+                               "while [ -e '" +
+                               QFile::encodeName(here) +
+                               "/hold/'$name ]; do sleep 0.02; done\n"
+                               "printf '          | TOTAL ENERGY              -17.72%s Eh   |\\n' "
+                               "\"${name##*_}\"\n"
+                               "echo ' * finished run on 2026/12/15 at 12:00:00.000'\n";
+    [&] {
+        QVERIFY(writeStandIn(here + QStringLiteral("/xtb-bin"), standIn));
+        QVERIFY(writeFile(here + QStringLiteral("/settings.ini"),
+                          "[General]\nxtb_path=" + QFile::encodeName(here) + "/xtb-bin\n"));
+        QVERIFY(QDir(here).mkpath(QStringLiteral("mol")));
+        QByteArray waters;
+        for (int frame = 1; frame <= 6; ++frame)
+            waters += "3\nwater\nO 0 0 0\nH 0.76 0.59 0\nH -0.76 0.5" + QByteArray::number(frame) +
+                      " 0\n";
+        QVERIFY(writeFile(mol(QStringLiteral("waters.xyz")), waters));
+        pickStructure(*f, mol(QStringLiteral("waters.xyz")));
+        QTest::mouseClick(f->ui.pushButton_2, Qt::LeftButton);
+    }();
+    f->dialogs.onModal = [](QDialog &dialog) {
+        static_cast<StudyDialog &>(dialog).jobsAtOnceBox()->setValue(2);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    };
+    studies()->runOnAllAction()->trigger();
+    StudyWindow *window = nullptr;
+    if (!QTest::qWaitFor([&] { return (window = f->window.findChild<StudyWindow *>()) != nullptr; },
+                         10000))
+        return nullptr;
+    return window;
+}
+
+void TestStudies::aFailedJobRunsAgainAndTheStudyReopens()
+{
+    QVERIFY(QDir(workingDir->path()).mkpath(QStringLiteral("fail")));
+    QVERIFY(writeFile(marker(QStringLiteral("fail"), 2), ""));
+    StudyWindow *window = startWaters();
+    QVERIFY(window);
+    StudyTableModel &table = *window->model();
+    QTRY_COMPARE_WITH_TIMEOUT(table.unfinishedCount(), 0, 30000);
+    QCOMPARE(table.failedRows(), QVector<int>{2});
+    QCOMPARE(table.index(2, StudyTableModel::Outcome).data().toString(),
+             QStringLiteral("failed with exit status 1"));
+    QVERIFY(!table.relative().deltaE[2] && !table.relative().weight[2]);
+    QVERIFY(window->note().startsWith(
+        QStringLiteral("1 failed job is left out of ΔE and the weights.")));
+    // The lowest is the last: -17.726 Eh.
+    QCOMPARE(*table.relative().deltaE[5], 0.0);
+    QCOMPARE(table.index(0, StudyTableModel::DeltaE).data().toString(),
+             QString::number(0.005 * 627.5094740631, 'f', 2));
+
+    // Run again once the cause is gone: only the failed job runs, and completes.
+    QVERIFY(QFile::remove(marker(QStringLiteral("fail"), 2)));
+    auto *again = window->findChild<QPushButton *>(QStringLiteral("runFailedButton"));
+    QVERIFY(again->isEnabled());
+    QTest::mouseClick(again, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(table.failedRows().isEmpty() && table.unfinishedCount() == 0, 30000);
+    QCOMPARE(readFile(jobFolder(2) + QStringLiteral("/runs.log")), QByteArray("run\nrun\n"));
+    QCOMPARE(readFile(jobFolder(0) + QStringLiteral("/runs.log")), QByteArray("run\n"));
+    QVERIFY(!again->isEnabled());
+    QVERIFY(
+        lines(output->text()).contains(QStringLiteral("Study study_1: 1 failed job runs again")));
+
+    // A double click on a row opens the job's progress window.
+    window->table()->doubleClicked(table.index(1, 0));
+    QVERIFY(f->jobsMenu->progressWindows()->find(table.recordAt(1).request.id));
+
+    // Closed, the study opens again from Jobs > Studies, as the history has it.
+    window->close();
+    QTRY_VERIFY(!f->window.findChild<StudyWindow *>());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            emit studies()->studiesMenu()->aboutToShow();
+            return studies()->studiesMenu()->actions().first()->text() ==
+                   QStringLiteral("study_1 (6 jobs, 6 ended) — %1").arg(mol(QString()).chopped(1));
+        }(),
+        10000);
+    studies()->studiesMenu()->actions().first()->trigger();
+    StudyWindow *reopened = f->window.findChild<StudyWindow *>();
+    QVERIFY(reopened);
+    QCOMPARE(reopened->model()->unfinishedCount(), 0);
+    QVERIFY(reopened->model()->failedRows().isEmpty());
+    QCOMPARE(*reopened->model()->relative().deltaE[5], 0.0);
+
+    // The history lists the study's jobs on their own and opens their study.
+    f->jobsMenu->jobHistoryAction()->trigger();
+    JobHistoryWindow *history = f->jobsMenu->historyWindow();
+    auto *studyFilter = history->findChild<QComboBox *>(QStringLiteral("studyFilter"));
+    QCOMPARE(studyFilter->count(), 2);
+    QVERIFY(studyFilter->itemText(1).startsWith(QStringLiteral("Study study_1 (6 jobs)")));
+    studyFilter->setCurrentIndex(1);
+    QCOMPARE(history->table()->model()->rowCount(), 6);
+    history->table()->selectRow(0);
+    reopened->close();
+    QTRY_VERIFY(!f->window.findChild<StudyWindow *>());
+    QTest::mouseClick(history->findChild<QPushButton *>(QStringLiteral("openStudyButton")),
+                      Qt::LeftButton);
+    QVERIFY(f->window.findChild<StudyWindow *>());
+}
+
+void TestStudies::stoppingTheStudyEndsRunningAndWaitingJobs()
+{
+    QVERIFY(QDir(workingDir->path()).mkpath(QStringLiteral("hold")));
+    for (int row = 0; row < 6; ++row)
+        QVERIFY(writeFile(marker(QStringLiteral("hold"), row), ""));
+    StudyWindow *window = startWaters();
+    QVERIFY(window);
+    QTRY_COMPARE_WITH_TIMEOUT(f->ui.listWidget_2->count(), 2, 10000);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("stopStudyButton")),
+                      Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(window->model()->unfinishedCount(), 0, 20000);
+    for (int row = 0; row < 6; ++row)
+        QCOMPARE(window->model()->recordAt(row).outcome->kind, JobOutcome::StoppedByUser);
+    for (int row = 2; row < 6; ++row)
+        QVERIFY(!QFileInfo::exists(jobFolder(row) + QStringLiteral("/runs.log")));
+    WAIT_UNTIL_NO_JOB_IS_LISTED();
+    QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("stopStudyButton"))->isEnabled());
 }
 
 QTEST_MAIN(TestStudies)
