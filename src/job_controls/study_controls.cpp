@@ -268,8 +268,10 @@ void StudyControls::runAgain(const Study &study, const QVector<int> &rows)
     }
     if (again.isEmpty())
         return;
-    printLine(
-        QStringLiteral("Study %1: %2 failed jobs run again").arg(study.name).arg(again.size()));
+    printLine(QStringLiteral("Study %1: %2 again")
+                  .arg(study.name, again.size() == 1
+                                       ? QStringLiteral("1 failed job runs")
+                                       : QStringLiteral("%1 failed jobs run").arg(again.size())));
     for (const JobRequest &request : again)
         ui->jobModel->add(request, backend);
     backend->startStudy(again);
