@@ -81,13 +81,13 @@ StudyDialog::StudyDialog(const QVector<StudyStructure> &structures, const QVecto
         auto *row = new QHBoxLayout;
         row->addWidget(button);
         if (place.local) {
-            row->addWidget(new QLabel(QStringLiteral(", at most")));
+            row->addWidget(new QLabel(QStringLiteral("at most")));
             row->addWidget(jobsAtOnce);
             row->addWidget(new QLabel(QStringLiteral("jobs at once")));
         } else if (!tasksBoxPlaced) {
             tasksBoxPlaced = true;
             // Clusters share one limit: there is one cluster in practice.
-            row->addWidget(new QLabel(QStringLiteral(", as one job array, at most")));
+            row->addWidget(new QLabel(QStringLiteral("as one job array, at most")));
             row->addWidget(tasksAtOnce);
             row->addWidget(new QLabel(QStringLiteral("tasks at once")));
         }

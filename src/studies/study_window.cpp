@@ -39,9 +39,10 @@ QScatterSeries *series(const QString &name, qreal size)
     return made;
 }
 
-// A round upper end for the energy axis, so the axis changes only now and then.
-double roundedUp(double value)
+// A round step between the rows' ticks, about a tenth of the rows: 1, 2, …, 9, 10, 20, …
+double tickStep(int rows)
 {
+    const double value = rows / 10.0;
     if (value <= 1)
         return 1;
     const double step = std::pow(10.0, std::floor(std::log10(value)));
@@ -66,8 +67,15 @@ StudyWindow::StudyWindow(StudyTableModel *model, Dialogs &dialogs, QWidget *pare
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setStretchLastSection(true);
-    view->setColumnWidth(StudyTableModel::Structure, 200);
-    view->setColumnWidth(StudyTableModel::Outcome, 200);
+    const int digit = view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (const auto &[column, digits] : {std::pair{StudyTableModel::Structure, 30},
+                                         {StudyTableModel::State, 9},
+                                         {StudyTableModel::Outcome, 26},
+                                         {StudyTableModel::Energy, 14},
+                                         {StudyTableModel::DeltaE, 13},
+                                         {StudyTableModel::FreeEnergy, 14},
+                                         {StudyTableModel::DeltaG, 13}})
+        view->setColumnWidth(column, digits * digit);
     connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         emit openJobRequested(rows->recordAt(index.row()));
     });
@@ -93,8 +101,10 @@ StudyWindow::StudyWindow(StudyTableModel *model, Dialogs &dialogs, QWidget *pare
     rowAxis = new QValueAxis;
     rowAxis->setTitleText(QStringLiteral("Row"));
     rowAxis->setLabelFormat(QStringLiteral("%d"));
+    rowAxis->setTickType(QValueAxis::TicksDynamic);
+    rowAxis->setTickAnchor(0);
     energyAxis = new QValueAxis;
-    energyAxis->setTitleText(QStringLiteral("Relative energy (kcal/mol)"));
+    energyAxis->setTitleText(QStringLiteral("kcal/mol"));
     auto *plot = new QChart;
     plot->addSeries(energies);
     plot->addSeries(freeEnergies);
@@ -106,7 +116,7 @@ StudyWindow::StudyWindow(StudyTableModel *model, Dialogs &dialogs, QWidget *pare
     }
     chartView = new QChartView(plot);
     chartView->setObjectName(QStringLiteral("studyChart"));
-    chartView->setMinimumHeight(220);
+    chartView->setMinimumHeight(280);
 
     stopButton = button(QStringLiteral("Stop study"), QStringLiteral("stopStudyButton"));
     runFailedButton =
@@ -138,7 +148,7 @@ StudyWindow::StudyWindow(StudyTableModel *model, Dialogs &dialogs, QWidget *pare
     layout->addWidget(split, 1);
     layout->addWidget(messageLine);
     layout->addLayout(actions);
-    resize(900, 700);
+    resize(1200, 800);
 
     connect(rows, &StudyTableModel::comparisonChanged, this, &StudyWindow::redraw);
     connect(rows, &StudyTableModel::dataChanged, this, &StudyWindow::updateButtons);
@@ -179,8 +189,11 @@ void StudyWindow::redraw()
     energies->replace(e);
     freeEnergies->replace(g);
     freeEnergies->setVisible(!g.isEmpty());
-    rowAxis->setRange(0, rows->rowCount() + 1);
-    energyAxis->setRange(0, roundedUp(highest * 1.05));
+    const int count = rows->rowCount();
+    rowAxis->setRange(0, count + 1);
+    rowAxis->setTickInterval(tickStep(count));
+    energyAxis->setRange(0, std::max(1.0, highest * 1.05));
+    energyAxis->applyNiceNumbers();
     noteLine->setText(rows->note());
     updateButtons();
 }
