@@ -45,7 +45,7 @@ class StudyControls : public QObject
     void resume(const QVector<JobRecord> &unfinished);
 
   private:
-    void launch(const StudySetup &setup, const QVector<StudyStructure> &structures);
+    void launch(const StudySetup &given, const QVector<StudyStructure> &structures);
     void addInTurns(const StudyPlan &plan, JobBackend *backend, int from);
     StudyWindow *show(StudyTableModel *model);
     void stopStudy(const Study &study);

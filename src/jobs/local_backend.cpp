@@ -105,6 +105,19 @@ void LocalBackend::fillSlots(const QString &studyId)
         studies.erase(study);
 }
 
+// The slot of a job that ends before it ran goes to the next once that end has been
+// told.
+void LocalBackend::freeSlotLater(const QString &studyId)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, studyId] {
+            --studies[studyId].running;
+            fillSlots(studyId);
+        },
+        Qt::QueuedConnection);
+}
+
 int LocalBackend::waitingCount() const
 {
     int count = int(toQueue.size());
@@ -118,15 +131,8 @@ void LocalBackend::launch(const JobRequest &request)
     Result<ProcessHandle> launched = startShell(request.launchCommand(), request.jobFolder,
                                                 {QByteArray(unbufferedReportSetting)});
     if (const QString *error = std::get_if<QString>(&launched)) {
-        // Its slot goes to the next once this end has been told.
         if (request.study.atOnce > 0)
-            QMetaObject::invokeMethod(
-                this,
-                [this, studyId = request.study.studyId] {
-                    --studies[studyId].running;
-                    fillSlots(studyId);
-                },
-                Qt::QueuedConnection);
+            freeSlotLater(request.study.studyId);
         emit ended(request.id, JobOutcome::couldNotStart(*error));
         return;
     }
@@ -157,13 +163,7 @@ void LocalBackend::attach(const JobRequest &request, const JobProcess &process)
     const ProcessHandle shell = ProcessHandle::other(pid_t(process.pid), process.startTime);
     if (process.pid <= 0 || !shell.isValid()) {
         if (hasSlots && process.pid > 0)
-            QMetaObject::invokeMethod(
-                this,
-                [this, studyId = request.study.studyId] {
-                    --studies[studyId].running;
-                    fillSlots(studyId);
-                },
-                Qt::QueuedConnection);
+            freeSlotLater(request.study.studyId);
         emit ended(request.id, JobOutcome());
         return;
     }

@@ -77,6 +77,7 @@ class LocalBackend final : public JobBackend
     void wait(const JobRequest &request);
     QSet<JobId> dropWaiting(const QSet<JobId> &ids);
     void fillSlots(const QString &studyId);
+    void freeSlotLater(const QString &studyId);
 
     struct RunningJob
     {

@@ -11,7 +11,7 @@
 #include <optional>
 
 QByteArray studyToJson(const Study &study);
-Result<Study> studyFromJson(const QByteArray &json);
+Result<Study> studyFromJson(const QByteArray &text);
 
 // Written through a temporary file, so a reader never sees half of it.
 std::optional<QString> writeStudyFile(const Study &study);

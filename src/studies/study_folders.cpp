@@ -31,7 +31,7 @@ std::optional<QString> writeStudyFolders(const StudyPlan &plan,
                 return QStringLiteral("Error: could not write %1: %2")
                     .arg(request.structurePath, *error);
         }
-        if (const auto error = prepareJobFolder(request, warnOnce))
+        if (auto error = prepareJobFolder(request, warnOnce))
             return error;
     }
     if (const auto error = writeStudyFile(plan.study))

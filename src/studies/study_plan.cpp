@@ -130,7 +130,7 @@ QString nextStudyName(const QString &folder)
 {
     const QDir dir(folder);
     for (int number = 1;; ++number) {
-        const QString name = QStringLiteral("study_%1").arg(number);
+        QString name = QStringLiteral("study_%1").arg(number);
         if (!dir.exists(name))
             return name;
     }

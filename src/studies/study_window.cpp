@@ -218,9 +218,8 @@ void StudyWindow::exportTable()
                              QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
-    const QByteArray csv = rows->toCsv();
     writeFileOffThread(
-        fileWork, this, path, [csv] { return csv; },
+        fileWork, this, path, [csv = rows->toCsv()]() mutable { return std::move(csv); },
         QStringLiteral("Exported %1 rows to %2").arg(rows->rowCount()).arg(path),
         [this](const QString &line) { showMessage(line); });
 }

@@ -8,11 +8,14 @@
 // one-minute time limit has a program of its own (tst_slurm_time_limit), so that its
 // wait overlaps these.
 
+#include "job_controls/study_controls.h"
 #include "jobs/job_model.h"
 #include "slurm/job_script.h"
 #include "slurm/slurm_backend.h"
 #include "slurm_test_support.h"
 #include "slurm_window_support.h"
+#include "studies/study_dialog.h"
+#include "studies/study_window.h"
 #include "support/file_access.h"
 #include "support/job_finished_lines.h"
 #include "support/process_table.h"
@@ -97,6 +100,7 @@ class TestSlurmWindow : public WindowTest
     void silentControllerMakesTheRowUnknown();
     void refusedKeyIsOneLine();
     void twentyJobsShareEachPoll();
+    void anEnsembleIsOneJobArray();
 
   private:
     // prepareJob() below the working directory.
@@ -408,6 +412,48 @@ void TestSlurmWindow::twentyJobsShareEachPoll()
     QVERIFY2(polls.size() <= elapsed / 250 + 1,
              qPrintable(QStringLiteral("%1 polls in %2 ms").arg(polls.size()).arg(elapsed)));
     QVERIFY2(squeue.onePollAskedFor(20), qPrintable(polls.join('\n')));
+}
+
+// "Run on all loaded structures…" on the cluster: one array of eight tasks, two at a
+// time, each task a conformer; the study window ranks them as they end.
+void TestSlurmWindow::anEnsembleIsOneJobArray()
+{
+    QVERIFY(prepare(QStringLiteral("ensemble"), QStringLiteral("butanol-conformers.xyz"),
+                    QStringLiteral("Single Point Energy calculations"), QStringLiteral("job_1")));
+    QVERIFY(setUpCluster(*f));
+    bool clusterOffered = false;
+    f->dialogs.onModal = [&](QDialog &dialog) {
+        auto &study = static_cast<StudyDialog &>(dialog);
+        QAbstractButton *cluster = study.placeButton(QStringLiteral("slurm"));
+        clusterOffered = cluster && cluster->isEnabled() && cluster->isChecked();
+        study.tasksAtOnceBox()->setValue(2);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+    };
+    f->jobsMenu->studies()->runOnAllAction()->trigger();
+    QVERIFY(clusterOffered);
+    StudyWindow *window = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((window = f->window.findChild<StudyWindow *>()) != nullptr, 30000);
+    StudyTableModel &table = *window->model();
+    QCOMPARE(table.rowCount(), 8);
+    QTRY_COMPARE_WITH_TIMEOUT(table.unfinishedCount(), 0, 300000);
+
+    QSet<QString> arrays;
+    int zeros = 0;
+    for (int row = 0; row < 8; ++row) {
+        const JobRecord &task = table.recordAt(row);
+        QVERIFY2(task.outcome && task.outcome->kind == JobOutcome::Completed,
+                 qPrintable(task.summary));
+        const QStringList id =
+            task.process.schedulerJobId.section(QLatin1Char(';'), 0, 0).split(QLatin1Char('_'));
+        QCOMPARE(id.size(), 2);
+        QCOMPARE(id.last(), QString::number(row));
+        arrays.insert(id.first());
+        zeros += *table.relative().deltaE[row] == 0;
+    }
+    QCOMPARE(arrays.size(), 1);
+    QCOMPARE(zeros, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f->ui.listWidget_2->count(), 0, 30000);
 }
 
 QTEST_MAIN(TestSlurmWindow)
