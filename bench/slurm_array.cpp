@@ -4,7 +4,10 @@
 //     the links to the task folders, slurm-array.sh and the one sbatch), against sbatch
 //     alone submitting the same script;
 //   - CPU time of this process per poll (one squeue listing every task on a row of its
-//     own: started, its answer read and taken), against the CPU time of the squeue.
+//     own: started, its answer read and taken), against the CPU time of the squeue;
+//   - the stop of the whole study: CPU time of this process from stopStudy() until
+//     every task has ended (the scancel, the polls that see the tasks cancelled, the
+//     sacct that tells how they ended), against the CPU time of those commands.
 //
 // Usage: slurm_array <scratch folder>; the Slurm commands must reach a cluster
 // (SLURM_CONF) whose MaxArraySize allows the tasks. Environment: BENCH_TASKS (1000),
@@ -20,7 +23,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -119,10 +124,29 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "slurm: %d polls: %.2f ms of this program, %.2f ms of squeue each\n",
                  polls, perPoll, squeuePerPoll);
 
+    const double selfBeforeStop = cpuSeconds(RUSAGE_SELF);
+    const double childrenBeforeStop = cpuSeconds(RUSAGE_CHILDREN);
+    clock.restart();
     if (const auto problem = backend.stopStudy(ids))
         fail("slurm", QStringLiteral("the study could not be stopped: ") + *problem);
-    if (!runUntil([&] { return ended.size() >= tasks; }, 600000))
+    // Asleep until the last ending: runUntil() checks back every moment, and its own
+    // CPU would be counted here.
+    QEventLoop waiting;
+    QObject::connect(&backend, &JobBackend::ended, &waiting, [&] {
+        if (ended.size() >= tasks)
+            waiting.quit();
+    });
+    QTimer::singleShot(600000, &waiting, [&] {
         fail("slurm", QStringLiteral("the tasks were not all cancelled within 10 minutes"));
+    });
+    if (ended.size() < tasks)
+        waiting.exec();
+    const double stopCpuMs = (cpuSeconds(RUSAGE_SELF) - selfBeforeStop) * 1000;
+    const double stopCommandsMs = (cpuSeconds(RUSAGE_CHILDREN) - childrenBeforeStop) * 1000;
+    std::fprintf(stderr,
+                 "slurm: %d tasks stopped and ended in %.1f ms: %.1f ms of this program's CPU, "
+                 "%.1f ms of the Slurm commands'\n",
+                 tasks, clock.nsecsElapsed() / 1e6, stopCpuMs, stopCommandsMs);
 
     row(QStringLiteral("slurm: one array submit of %1 tasks, files and sbatch (baseline: sbatch "
                        "alone)")
@@ -134,5 +158,11 @@ int main(int argc, char **argv)
         QStringLiteral("%1 ms").arg(perPoll, 0, 'f', 2),
         QStringLiteral("%1 ms (squeue)").arg(squeuePerPoll, 0, 'f', 2),
         ratioText(perPoll, squeuePerPoll), QStringLiteral("<= 100 ms"), perPoll <= 100);
+    row(QStringLiteral("slurm: CPU from stopping a study of %1 array tasks until all have "
+                       "ended (baseline: the Slurm commands)")
+            .arg(tasks),
+        QStringLiteral("%1 ms").arg(stopCpuMs, 0, 'f', 1),
+        QStringLiteral("%1 ms (commands)").arg(stopCommandsMs, 0, 'f', 1),
+        ratioText(stopCpuMs, stopCommandsMs), QStringLiteral("<= 2000 ms"), stopCpuMs <= 2000);
     return 0;
 }

@@ -100,14 +100,19 @@ QString ClusterAccess::rsyncPlace(const QString &remoteFolder) const
     return host + QLatin1Char(':') + withSlash(remoteFolder);
 }
 
-Command ClusterAccess::sendFolder(const QString &localFolder, const QString &remoteFolder) const
+QString ClusterAccess::rsyncShell() const
 {
     QStringList shell{QStringLiteral("ssh")};
     for (const QString &argument : sshArguments())
         shell << rsyncWord(argument);
+    return shell.join(QLatin1Char(' '));
+}
+
+Command ClusterAccess::sendFolder(const QString &localFolder, const QString &remoteFolder) const
+{
     QStringList arguments = rsyncOptions;
     arguments << QStringLiteral("-e")
-              << shell.join(QLatin1Char(' '))
+              << rsyncShell()
               // rsync makes only the last folder of the path itself.
               << QStringLiteral("--rsync-path=mkdir -p %1 && rsync").arg(shellWord(remoteFolder))
               << withSlash(localFolder) << rsyncPlace(remoteFolder);
@@ -116,12 +121,22 @@ Command ClusterAccess::sendFolder(const QString &localFolder, const QString &rem
 
 Command ClusterAccess::fetchFolder(const QString &remoteFolder, const QString &localFolder) const
 {
-    QStringList shell{QStringLiteral("ssh")};
-    for (const QString &argument : sshArguments())
-        shell << rsyncWord(argument);
     QStringList arguments = rsyncOptions;
-    arguments << QStringLiteral("--inplace") << QStringLiteral("-e") << shell.join(QLatin1Char(' '))
+    arguments << QStringLiteral("--inplace") << QStringLiteral("-e") << rsyncShell()
               << rsyncPlace(remoteFolder) << withSlash(localFolder);
+    return {QStringLiteral("rsync"), arguments};
+}
+
+Command ClusterAccess::fetchFolders(const QString &remoteParent, const QStringList &names,
+                                    const QString &localParent) const
+{
+    QStringList arguments = rsyncOptions;
+    // With --relative, the path after "/./" of each source is made below the target.
+    arguments << QStringLiteral("--inplace") << QStringLiteral("--relative") << QStringLiteral("-e")
+              << rsyncShell();
+    for (const QString &name : names)
+        arguments << rsyncPlace(withSlash(remoteParent) + QStringLiteral("./") + name);
+    arguments << withSlash(localParent);
     return {QStringLiteral("rsync"), arguments};
 }
 

@@ -53,6 +53,10 @@ class ClusterAccess
     // Copies what remoteFolder holds back into localFolder, writing into the files in
     // place so that a report being followed grows instead of being replaced.
     Command fetchFolder(const QString &remoteFolder, const QString &localFolder) const;
+    // The same for several folders side by side in one copy: each remoteParent/<name>
+    // into localParent/<name>.
+    Command fetchFolders(const QString &remoteParent, const QStringList &names,
+                         const QString &localParent) const;
 
     // Why a command did not reach the cluster, as one line: it could not start, gave
     // no answer, or ssh could not connect or log in (ssh exits with 255 and says why).
@@ -61,6 +65,8 @@ class ClusterAccess
 
   private:
     QStringList sshArguments() const;
+    // rsync's -e: ssh with its arguments.
+    QString rsyncShell() const;
     QString rsyncPlace(const QString &remoteFolder) const;
 
     SshDestination destination;

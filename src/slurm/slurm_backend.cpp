@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -28,6 +29,18 @@ QString pollGroup(const ClusterAccess &access, const SlurmJobRef &ref)
     return access.key() + QLatin1Char('|') + ref.cluster;
 }
 
+// Where the job's folder is copied back with others in one rsync: its folder there
+// and here under the same name, beside the other tasks of its array. Empty for a
+// folder copied on its own.
+QString fetchPlace(const ClusterAccess &access, const QString &folderThere,
+                   const QString &folderHere)
+{
+    if (paths::fileName(folderThere) != paths::fileName(folderHere))
+        return {};
+    return access.key() + QLatin1Char('\n') + paths::folderPart(folderThere) + QLatin1Char('\n') +
+           paths::folderPart(folderHere);
+}
+
 std::optional<int> readExitStatusFile(const QString &folder)
 {
     QFile file(paths::join(folder, exitStatusFileName));
@@ -43,6 +56,12 @@ SlurmBackend::SlurmBackend(const SlurmSettings &settings, QObject *parent)
 {
     pollTimer.setInterval(timing.pollInterval);
     connect(&pollTimer, &QTimer::timeout, this, &SlurmBackend::poll);
+    accountingTimer.setSingleShot(true);
+    accountingTimer.setInterval(0);
+    connect(&accountingTimer, &QTimer::timeout, this, &SlurmBackend::askAccounting);
+    fetchTimer.setSingleShot(true);
+    fetchTimer.setInterval(0);
+    connect(&fetchTimer, &QTimer::timeout, this, &SlurmBackend::startFetches);
 }
 
 void SlurmBackend::setSettings(const SlurmSettings &newSettings)
@@ -436,64 +455,167 @@ void SlurmBackend::warn(const JobId &id, const QString &line)
 void SlurmBackend::fetch(const JobId &id, std::function<void()> then)
 {
     Job &job = jobs[id];
-    if (job.fetching) {
-        // The copy under way may have begun before the job's last words were written.
-        if (then)
-            job.afterFetch = std::move(then);
+    if (then)
+        job.afterFetch = std::move(then);
+    // The copy under way may have begun before the job's last words were written.
+    if (job.fetchWaiting || (job.fetching && !job.afterFetch))
         return;
+    job.fetchWaiting = true;
+    fetchLine << id;
+    // Once the poll has asked for all its copies, which then go together.
+    fetchTimer.start();
+}
+
+void SlurmBackend::startFetches()
+{
+    fetchLine.erase(std::remove_if(fetchLine.begin(), fetchLine.end(),
+                                   [this](const JobId &id) { return !jobs.contains(id); }),
+                    fetchLine.end());
+    while (fetchesUnderWay < timing.fetchesAtOnce) {
+        // Never two copies into one folder at once.
+        const auto next = std::find_if(fetchLine.cbegin(), fetchLine.cend(),
+                                       [this](const JobId &id) { return !jobs[id].fetching; });
+        if (next == fetchLine.cend())
+            return;
+        const Job &lead = jobs[*next];
+        const QString place =
+            lead.fetchAlone ? QString()
+                            : fetchPlace(lead.access, lead.folderThere, lead.request.jobFolder);
+        QVector<JobId> ids;
+        QStringList names;
+        for (auto it = next; it != fetchLine.cend(); ++it) {
+            const Job &job = jobs[*it];
+            if (it == next ||
+                (!place.isEmpty() && !job.fetching && !job.fetchAlone &&
+                 fetchPlace(job.access, job.folderThere, job.request.jobFolder) == place)) {
+                ids << *it;
+                names << paths::fileName(job.folderThere);
+            }
+        }
+        const Command copy =
+            ids.size() == 1 ? lead.access.fetchFolder(lead.folderThere, lead.request.jobFolder)
+                            : lead.access.fetchFolders(paths::folderPart(lead.folderThere), names,
+                                                       paths::folderPart(lead.request.jobFolder));
+        for (const JobId &id : ids) {
+            Job &job = jobs[id];
+            job.fetchWaiting = false;
+            job.fetching = true;
+            fetchLine.removeOne(id);
+        }
+        ++fetchesUnderWay;
+        run(copy, timing.copyTimeout,
+            [this, ids, copy](const CommandResult &result) { takeFetch(ids, copy, result); });
     }
-    job.fetching = true;
-    const Command copy = job.access.fetchFolder(job.folderThere, job.request.jobFolder);
-    run(copy, timing.copyTimeout, [this, id, copy, then](const CommandResult &result) {
+}
+
+void SlurmBackend::takeFetch(const QVector<JobId> &ids, const Command &copy,
+                             const CommandResult &result)
+{
+    --fetchesUnderWay;
+    QVector<std::function<void()>> thens;
+    QVector<JobId> again;
+    for (const JobId &id : ids) {
         const auto it = jobs.find(id);
         if (it == jobs.end())
-            return;
+            continue;
         it->fetching = false;
-        if (auto next = std::exchange(it->afterFetch, {}))
-            return fetch(id, std::move(next));
+        if (it->fetchWaiting)
+            continue; // the copy after this one tells
+        if (!result.succeeded() && ids.size() > 1) {
+            // Which folder failed, each copy of its own says.
+            it->fetchAlone = true;
+            it->fetchWaiting = true;
+            again << id;
+            continue;
+        }
+        it->fetchAlone = false;
         if (!result.succeeded())
             warn(id, QStringLiteral("The job's files could not be copied back from %1:%2, "
                                     "they stay there: %3")
                          .arg(it->access.sshDestination().host, it->folderThere,
                               copyProblem(copy, result)));
-        if (then)
-            then();
-    });
+        if (auto then = std::exchange(it->afterFetch, {}))
+            thens << std::move(then);
+    }
+    fetchLine = again + fetchLine;
+    startFetches();
+    for (const auto &then : thens)
+        then();
 }
 
 void SlurmBackend::gatherEnding(const JobId &id)
 {
     jobs[id].accountingTries = 0;
-    askAccounting(id);
+    accountingDue.insert(id);
+    accountingTimer.start();
 }
 
-void SlurmBackend::askAccounting(const JobId &id)
+void SlurmBackend::askAccounting()
 {
-    const Job &job = jobs[id];
-    const Command command =
-        job.access.slurmCommand(QStringLiteral("sacct"), sacctArguments(job.ref));
-    run(command, timing.commandTimeout, [this, id, command](const CommandResult &result) {
-        const auto it = jobs.find(id);
-        if (it == jobs.end())
-            return;
-        const auto problem = it->access.reachProblem(command, result);
-        AccountingReply reply;
-        if (problem) {
-            reply.kind = AccountingReply::Unavailable;
-            reply.error = *problem;
-        } else {
-            reply = readSacctReply(result);
+    QHash<QString, QVector<JobId>> groups;
+    for (auto it = accountingDue.begin(); it != accountingDue.end();) {
+        const auto job = jobs.constFind(*it);
+        if (job == jobs.cend()) {
+            it = accountingDue.erase(it);
+            continue;
         }
-        if (reply.kind == AccountingReply::NotYet &&
-            ++it->accountingTries < timing.accountingTries) {
-            QTimer::singleShot(timing.accountingRetry, this, [this, id] {
-                if (jobs.contains(id))
-                    askAccounting(id);
+        const QString key = pollGroup(job->access, job->ref);
+        if (!accountingUnderWay.contains(key))
+            groups[key] << *it;
+        ++it;
+    }
+    for (auto group = groups.begin(); group != groups.end(); ++group) {
+        QVector<JobId> &ids = *group;
+        // In the order Slurm numbered them, so that the command reads as the study does.
+        std::sort(ids.begin(), ids.end(), [this](const JobId &a, const JobId &b) {
+            const SlurmJobRef &x = jobs[a].ref, &y = jobs[b].ref;
+            return std::make_tuple(x.id.size(), x.id, x.task) <
+                   std::make_tuple(y.id.size(), y.id, y.task);
+        });
+        QVector<SlurmJobRef> refs;
+        for (const JobId &id : ids) {
+            accountingDue.remove(id);
+            refs << jobs[id].ref;
+        }
+        const ClusterAccess access = jobs[ids.first()].access;
+        const Command command = access.slurmCommand(QStringLiteral("sacct"), sacctArguments(refs));
+        accountingUnderWay.insert(group.key());
+        run(command, timing.commandTimeout,
+            [this, key = group.key(), ids, refs, access, command](const CommandResult &result) {
+                accountingUnderWay.remove(key);
+                const auto problem = access.reachProblem(command, result);
+                const auto replies =
+                    problem ? QHash<QString, AccountingReply>() : readSacctReplies(refs, result);
+                QVector<JobId> again;
+                for (int i = 0; i < ids.size(); ++i) {
+                    const auto it = jobs.find(ids[i]);
+                    if (it == jobs.end())
+                        continue;
+                    AccountingReply reply = replies.value(refs[i].jobId());
+                    if (problem) {
+                        reply.kind = AccountingReply::Unavailable;
+                        reply.error = *problem;
+                    }
+                    if (reply.kind == AccountingReply::NotYet &&
+                        ++it->accountingTries < timing.accountingTries) {
+                        again << ids[i];
+                        continue;
+                    }
+                    conclude(ids[i], reply.kind == AccountingReply::Ended ? std::optional(reply)
+                                                                          : std::nullopt);
+                }
+                if (!again.isEmpty())
+                    QTimer::singleShot(timing.accountingRetry, this, [this, again] {
+                        for (const JobId &id : again)
+                            if (jobs.contains(id))
+                                accountingDue.insert(id);
+                        accountingTimer.start();
+                    });
+                // Endings that came while this one was under way.
+                if (!accountingDue.isEmpty())
+                    accountingTimer.start();
             });
-            return;
-        }
-        conclude(id, reply.kind == AccountingReply::Ended ? std::optional(reply) : std::nullopt);
-    });
+    }
 }
 
 void SlurmBackend::conclude(const JobId &id, const std::optional<AccountingReply> &record)

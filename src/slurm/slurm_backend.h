@@ -4,10 +4,12 @@
 // sacct where accounting runs and from the job's own files where it does not, and
 // stops with scancel, confirmed by the job's state. A study goes as one job array:
 // its folder is copied once, one sbatch submits it, and each task is then a job like
-// any other, followed, ended and fetched on its own; a stop of the whole study is one
-// scancel of the array. The Slurm knowledge itself (the commands, their answers, the
-// states) lives in pure functions beside it. Every command runs without blocking, with
-// a time-out.
+// any other, followed and ended on its own; a stop of the whole study is one scancel
+// of the array. Jobs that end together share one sacct, and copies back go a few at a
+// time, the task folders of one array in one rsync, so that a thousand tasks ending
+// at once start neither a thousand commands nor more SSH connections than sshd takes.
+// The Slurm knowledge itself (the commands, their answers, the states) lives in pure
+// functions beside it. Every command runs without blocking, with a time-out.
 #pragma once
 
 #include "cluster_access.h"
@@ -36,6 +38,9 @@ class SlurmBackend : public JobBackend
         // Accounting completes its record of an ended job about 2 s after the end.
         std::chrono::milliseconds accountingRetry{1000};
         int accountingTries = 8;
+        // sshd turns away connections beyond MaxStartups (10 by default) that have not
+        // logged in yet.
+        int fetchesAtOnce = 4;
     };
 
     explicit SlurmBackend(const SlurmSettings &settings, QObject *parent = nullptr);
@@ -77,7 +82,9 @@ class SlurmBackend : public JobBackend
         bool ending = false; // over; its ending is being gathered
         JobState stateBeforeStop = JobState::Queued;
         bool fetching = false;            // an rsync back is under way
-        std::function<void()> afterFetch; // the last copy back, once the one under way is done
+        bool fetchWaiting = false;        // in line for a copy back
+        bool fetchAlone = false;          // its copy back with others failed: one of its own
+        std::function<void()> afterFetch; // once a copy back begun after the call is done
         int accountingTries = 0;
         bool unanswered = false; // the last poll got no answer from the cluster
         QString warning;         // the trouble last told, so it is told once
@@ -101,9 +108,13 @@ class SlurmBackend : public JobBackend
     void takeQueueReply(const QList<JobId> &polled, const QueueReply &reply);
     void setState(const JobId &id, JobState state);
     void warn(const JobId &id, const QString &line);
+    // Copies the job's folder back (then calls then, if given) once a copy is free.
     void fetch(const JobId &id, std::function<void()> then);
+    void startFetches();
+    void takeFetch(const QVector<JobId> &ids, const Command &copy, const CommandResult &result);
     void gatherEnding(const JobId &id);
-    void askAccounting(const JobId &id);
+    // One sacct for the ended jobs due, by way of reaching the cluster and cluster name.
+    void askAccounting();
     void conclude(const JobId &id, const std::optional<AccountingReply> &record);
     void failToStart(const JobId &id, const QString &reason);
 
@@ -113,5 +124,11 @@ class SlurmBackend : public JobBackend
     QHash<JobId, Job> jobs;
     QTimer pollTimer;
     QSet<QString> pollsUnderWay; // by way of reaching the cluster and cluster name
+    QSet<JobId> accountingDue;   // ended, for the next sacct
+    QSet<QString> accountingUnderWay;
+    QTimer accountingTimer;   // gathers the endings of one poll
+    QVector<JobId> fetchLine; // waiting for a copy back, in order
+    QTimer fetchTimer;        // gathers the copies one poll asks for
+    int fetchesUnderWay = 0;
     int polls = 0;
 };

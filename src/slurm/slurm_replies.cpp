@@ -94,7 +94,7 @@ std::optional<QVector<int>> tasksOfSum(QStringView sum)
     return tasks;
 }
 
-// The jobs one row of squeue is about, by SlurmJobRef::jobId(): its own id ("12",
+// The jobs one row of squeue or sacct is about, by SlurmJobRef::jobId(): its own id ("12",
 // "12_3"), or each task of a sum ("12_[1,3,5-7%2]"); none for a row of another shape.
 QStringList listedJobIds(const QString &field)
 {
@@ -118,6 +118,42 @@ QStringList listedJobIds(const QString &field)
     for (const int each : *tasks)
         ids << prefix + QString::number(each);
     return ids;
+}
+
+// sacct's answer when it gave no list: no accounting on the cluster, or no answer.
+std::optional<AccountingReply> sacctFailure(const CommandResult &result)
+{
+    AccountingReply reply;
+    reply.kind = AccountingReply::Unavailable;
+    if (result.status != CommandResult::Exited) {
+        reply.error = QStringLiteral("sacct ") + result.error;
+        return reply;
+    }
+    if (result.exitCode == 0)
+        return std::nullopt;
+    reply.error = lastErrorLine(result);
+    if (reply.error.isEmpty())
+        reply.error = QStringLiteral("sacct failed with exit status %1").arg(result.exitCode);
+    return reply;
+}
+
+// One row of sacct's list: the state and the exit code "<status>:<signal>".
+AccountingReply accountingRecord(const QString &stateField, const QString &exitCodeField)
+{
+    AccountingReply reply;
+    static const QRegularExpression exitCode(QStringLiteral("^([0-9]+):([0-9]+)$"));
+    const auto code = exitCode.match(exitCodeField.trimmed());
+    const QString state = firstWord(stateField);
+    // For a short while after the end accounting still shows the job pending or
+    // running, or lacks its exit code.
+    if (!isSlurmEndState(state) || !code.hasMatch())
+        return reply;
+    reply.kind = AccountingReply::Ended;
+    reply.state = state;
+    reply.detail = stateField.trimmed().mid(state.size()).trimmed();
+    reply.exitStatus = code.captured(1).toInt();
+    reply.signal = code.captured(2).toInt();
+    return reply;
 }
 
 } // namespace
@@ -221,36 +257,62 @@ QStringList sacctArguments(const SlurmJobRef &job)
 
 AccountingReply readSacctReply(const CommandResult &result)
 {
-    AccountingReply reply;
-    if (result.status != CommandResult::Exited) {
-        reply.kind = AccountingReply::Unavailable;
-        reply.error = QStringLiteral("sacct ") + result.error;
-        return reply;
-    }
-    if (result.exitCode != 0) {
-        reply.kind = AccountingReply::Unavailable;
-        reply.error = lastErrorLine(result);
-        if (reply.error.isEmpty())
-            reply.error = QStringLiteral("sacct failed with exit status %1").arg(result.exitCode);
-        return reply;
-    }
+    if (const auto failure = sacctFailure(result))
+        return *failure;
     const QStringList lines = nonEmptyLines(result.standardOutput);
     if (lines.isEmpty())
-        return reply; // not recorded yet
+        return {}; // not recorded yet
     const QStringList fields = lines.first().split(QLatin1Char('|'));
-    static const QRegularExpression exitCode(QStringLiteral("^([0-9]+):([0-9]+)$"));
-    const auto code = exitCode.match(fields.value(1).trimmed());
-    const QString state = firstWord(fields.value(0));
-    // For a short while after the end accounting still shows the job pending or
-    // running, or lacks its exit code.
-    if (fields.size() != 2 || !isSlurmEndState(state) || !code.hasMatch())
-        return reply;
-    reply.kind = AccountingReply::Ended;
-    reply.state = state;
-    reply.detail = fields[0].trimmed().mid(state.size()).trimmed();
-    reply.exitStatus = code.captured(1).toInt();
-    reply.signal = code.captured(2).toInt();
-    return reply;
+    return fields.size() == 2 ? accountingRecord(fields[0], fields[1]) : AccountingReply{};
+}
+
+QStringList sacctArguments(const QVector<SlurmJobRef> &jobs)
+{
+    Q_ASSERT(!jobs.isEmpty());
+    if (jobs.size() == 1 && jobs.first().task < 0)
+        return sacctArguments(jobs.first());
+    QStringList ids;
+    for (const SlurmJobRef &job : jobs)
+        if (!ids.contains(job.id))
+            ids << job.id;
+    return jobs.first().clusterOptions() + QStringList{QStringLiteral("-n"),
+                                                       QStringLiteral("-P"),
+                                                       QStringLiteral("-X"),
+                                                       QStringLiteral("-j"),
+                                                       ids.join(QLatin1Char(',')),
+                                                       QStringLiteral("-o"),
+                                                       QStringLiteral("JobID,State,ExitCode")};
+}
+
+QHash<QString, AccountingReply> readSacctReplies(const QVector<SlurmJobRef> &jobs,
+                                                 const CommandResult &result)
+{
+    QHash<QString, AccountingReply> replies;
+    if (jobs.size() == 1 && jobs.first().task < 0) {
+        replies.insert(jobs.first().jobId(), readSacctReply(result));
+        return replies;
+    }
+    const auto failure = sacctFailure(result);
+    QHash<QString, AccountingReply> rows;
+    if (!failure) {
+        for (const QString &line : nonEmptyLines(result.standardOutput)) {
+            const QStringList fields = line.split(QLatin1Char('|'));
+            if (fields.size() != 3)
+                continue;
+            const AccountingReply record = accountingRecord(fields[1], fields[2]);
+            const QStringList named = listedJobIds(fields[0]);
+            // A row of its own says more than one for the array's tasks not yet apart.
+            if (named.size() == 1)
+                rows.insert(named.first(), record);
+            else
+                for (const QString &id : named)
+                    if (!rows.contains(id))
+                        rows.insert(id, record);
+        }
+    }
+    for (const SlurmJobRef &job : jobs)
+        replies.insert(job.jobId(), failure ? *failure : rows.value(job.jobId()));
+    return replies;
 }
 
 QStringList scancelArguments(const QVector<SlurmJobRef> &jobs)

@@ -91,6 +91,17 @@ struct AccountingReply
 QStringList sacctArguments(const SlurmJobRef &job);
 AccountingReply readSacctReply(const CommandResult &result);
 
+// One sacct for several ended jobs of one cluster, each row with its job id first:
+// each job array once by its id, because accounting keeps the tasks that never
+// started only in a row of the array's ("12_[4-9%2]"), which no task's own id finds.
+// One job of its own goes as sacctArguments(job) above.
+QStringList sacctArguments(const QVector<SlurmJobRef> &jobs);
+// The answer to that for each of the jobs, by SlurmJobRef::jobId(): each row read as
+// readSacctReply() reads its one, a task's own row before a row of its array's; NotYet
+// for a job without a row, and sacct's failure for every job when it failed.
+QHash<QString, AccountingReply> readSacctReplies(const QVector<SlurmJobRef> &jobs,
+                                                 const CommandResult &result);
+
 // scancel <id>...: it exits 0 even for a job that has ended or that it does not know,
 // so its answer only says whether the request was refused; the job's state confirms
 // the stop. A whole array goes with its id alone, its tasks with theirs. The jobs are

@@ -124,6 +124,12 @@ void TestClusterAccess::rsyncCommands()
              (Command{"rsync", options + QStringList{"--inplace", "-e", shell,
                                                      "jdoe@login.example.org:/scratch/j/it's/",
                                                      "/home/j/mol/job 1/"}}));
+    QCOMPARE(
+        there.fetchFolders("/scratch/j/study", {"job 1", "it's 2"}, "/home/j/study"),
+        (Command{"rsync", options + QStringList{"--inplace", "--relative", "-e", shell,
+                                                "jdoe@login.example.org:/scratch/j/study/./job 1/",
+                                                "jdoe@login.example.org:/scratch/j/study/./it's 2/",
+                                                "/home/j/study/"}}));
     QVERIFY(there.sendFolder("/a", "/scratch/it's $(x)")
                 .arguments.contains("--rsync-path=mkdir -p '/scratch/it'\\''s $(x)' && rsync"));
 }

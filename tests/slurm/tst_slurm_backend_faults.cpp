@@ -2,7 +2,8 @@
 // settings that would break the job, sbatch missing, an SSH host nobody answers on,
 // a record without a Slurm id; and, with stand-ins for the Slurm commands, the
 // moments a real cluster gives only by chance: accounting that lags behind the end,
-// a job never seen running, a stop while sbatch is still at work, a refused scancel.
+// a job never seen running, a stop while sbatch is still at work, a refused scancel,
+// many jobs ending in one poll.
 
 #include "slurm/slurm_backend.h"
 #include "slurm_test_support.h"
@@ -50,8 +51,9 @@ class StandInSlurm
                       QStringLiteral("#!/bin/bash\n"
                                      "cd '%1' || exit 99\n"
                                      "echo \"%2 $*\" >> log\n"
+                                     "exec 9> %2.lock; flock 9\n"
                                      "n=$(( $(cat %2.count 2>/dev/null || echo 0) + 1 ))\n"
-                                     "echo $n > %2.count\n"
+                                     "echo $n > %2.count; flock -u 9\n"
                                      "[ -e %2.$n.exit ] || n=$(cat %2.last)\n"
                                      "[ -e %2.$n.delay ] && sleep \"$(cat %2.$n.delay)\"\n"
                                      "cat %2.$n.out; cat %2.$n.err >&2\n"
@@ -60,6 +62,24 @@ class StandInSlurm
                           .toLocal8Bit(),
                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
+        // ssh runs the command line it is given here; rsync copies nothing, and counts
+        // the copies back under way at once.
+        writeFile(dir.filePath("bin/ssh"), "#!/bin/bash\nexec bash -c \"${@: -1}\"\n",
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(dir.filePath("bin/rsync"),
+                  QStringLiteral("#!/bin/bash\n"
+                                 "cd '%1' || exit 99\n"
+                                 "echo \"rsync $*\" >> log\n"
+                                 "[[ \" $* \" == *' --inplace '* ]] || exit 0\n"
+                                 "count() { flock 9; n=$(( $(cat fetches 2>/dev/null || echo 0) "
+                                 "+ $1 )); echo $n > fetches;\n"
+                                 "  (( n > $(cat fetches.most 2>/dev/null || echo 0) )) && "
+                                 "echo $n > fetches.most; flock -u 9; }\n"
+                                 "exec 9> fetches.lock\n"
+                                 "count 1; sleep 0.3; count -1\n")
+                      .arg(dir.path())
+                      .toLocal8Bit(),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", dir.filePath("bin").toLocal8Bit() + ':' + path);
     }
     ~StandInSlurm() { qputenv("PATH", path); }
@@ -84,6 +104,12 @@ class StandInSlurm
         return QString::fromLocal8Bit(readFile(dir.filePath("log")))
             .split('\n', Qt::SkipEmptyParts);
     }
+    QStringList calls(const QString &program) const
+    {
+        return calls().filter(QRegularExpression('^' + program + ' '));
+    }
+    // The most copies back that were under way at once.
+    int mostFetchesAtOnce() const { return readFile(dir.filePath("fetches.most")).toInt(); }
 
   private:
     QTemporaryDir dir;
@@ -106,6 +132,8 @@ class TestSlurmBackendFaults : public QObject
     void accountingLagsBehindTheEnd();
     void stopWhileSbatchIsAtWork();
     void refusedScancelLeavesTheJobGoing();
+    void manyEndingInOnePoll_data();
+    void manyEndingInOnePoll();
 
   private:
     JobRequest job(const QString &name);
@@ -281,6 +309,101 @@ void TestSlurmBackendFaults::refusedScancelLeavesTheJobGoing()
     const int polls = backend.queuePolls();
     QTRY_VERIFY_WITH_TIMEOUT(backend.queuePolls() > polls + 3, 10000);
     QVERIFY(!record.outcomes.contains(request.id));
+}
+
+Q_DECLARE_METATYPE(JobOutcome::Kind)
+
+void TestSlurmBackendFaults::manyEndingInOnePoll_data()
+{
+    QTest::addColumn<bool>("study");
+    QTest::newRow("the tasks of one study's array") << true;
+    QTest::newRow("jobs of their own") << false;
+}
+
+// All end between two polls, over SSH: one sacct learns every ending, and no more
+// copies back run at once than the limit, each job's folder among them.
+void TestSlurmBackendFaults::manyEndingInOnePoll()
+{
+    QFETCH(bool, study);
+    const int count = study ? 20 : 8;
+    // How each ends, by its place: as accounting has it, and what that makes of it. The
+    // study's last tasks never started; accounting has them in one row of the array.
+    const auto accounted = [&](int place) {
+        if (study && place >= 15)
+            return std::pair<QByteArray, JobOutcome::Kind>{"CANCELLED by 0|0:0",
+                                                           JobOutcome::Cancelled};
+        if (place % 3 == 1)
+            return std::pair<QByteArray, JobOutcome::Kind>{"FAILED|2:0", JobOutcome::Failed};
+        return std::pair<QByteArray, JobOutcome::Kind>{"COMPLETED|0:0", JobOutcome::Completed};
+    };
+    StandInSlurm slurm;
+    QList<StandInSlurm::Answer> submits;
+    QByteArray queued, over, records;
+    for (int place = 0; place < count; ++place) {
+        const QByteArray name =
+            study ? "90_" + QByteArray::number(place) : QByteArray::number(100 + place);
+        submits << StandInSlurm::Answer{0, QByteArray::number(study ? 90 : 100 + place) + "\n", {}};
+        queued += name + "|RUNNING|None\n";
+        over += name + "|COMPLETED|None\n";
+        if (!study || place < 15)
+            records += name + '|' + accounted(place).first + '\n';
+    }
+    if (study)
+        records += "90_[15-19%4]|" + accounted(15).first + '\n';
+    slurm.answer("sbatch", submits);
+    slurm.answer("squeue", {{0, queued, {}}});
+    slurm.answer("sacct", {{0, records, {}}});
+
+    SlurmSettings settings = onCluster();
+    settings.overSsh = true;
+    settings.host = QStringLiteral("cluster.invalid");
+    settings.remoteFolder = QStringLiteral("/scratch/jobs");
+    SlurmBackend backend(settings);
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    QVector<JobRequest> requests;
+    const QString studyId = JobId::create().toText();
+    for (int place = 0; place < count; ++place) {
+        requests << job(QStringLiteral("ending %1 %2").arg(study).arg(place));
+        if (study)
+            requests.last().study = {studyId, place, 4};
+    }
+    if (study)
+        backend.startStudy(requests);
+    for (const JobRequest &request : requests)
+        if (!study)
+            backend.start(request);
+    for (const JobRequest &request : requests)
+        QVERIFY(record.waitForState(request.id, JobState::Running, 30000));
+    slurm.answer("squeue", {{0, over, {}}});
+    QVERIFY(QTest::qWaitFor([&] { return record.outcomes.size() == count; }, 30000));
+
+    const QStringList sacct = slurm.calls("sacct");
+    QCOMPARE(sacct.size(), 1);
+    QStringList named;
+    for (int place = 0; place < count; ++place)
+        named << QString::number(100 + place);
+    QCOMPARE(sacct.first(), QStringLiteral("sacct -n -P -X -j %1 -o JobID,State,ExitCode")
+                                .arg(study ? QStringLiteral("90") : named.join(',')));
+    QVERIFY2(slurm.mostFetchesAtOnce() >= 1, "no copy back counted");
+    QVERIFY2(slurm.mostFetchesAtOnce() <= SlurmBackend::Timing{}.fetchesAtOnce,
+             qPrintable(QString::number(slurm.mostFetchesAtOnce())));
+    const QStringList fetches = slurm.calls("rsync").filter(" --inplace ");
+    for (const JobRequest &request : requests) {
+        const QString scheduled = record.started[request.id].schedulerJobId;
+        const int place = study ? request.study.row : scheduled.toInt() - 100;
+        const JobOutcome outcome = record.outcomes[request.id];
+        QVERIFY2(outcome.kind == accounted(place).second,
+                 qPrintable(scheduled + ": " + described(outcome)));
+        QVERIFY(record.warnings[request.id].isEmpty());
+        // Copied back alone, or with others below the study folder there.
+        QVERIFY2(!fetches.filter(' ' + request.jobFolder + '/').isEmpty() ||
+                     !fetches.filter("/./" + paths::fileName(request.jobFolder) + "/ ").isEmpty(),
+                 qPrintable(request.jobFolder));
+    }
+    // A study's tasks come back in a few copies, not one each.
+    if (study)
+        QVERIFY2(fetches.size() < count, qPrintable(fetches.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestSlurmBackendFaults)

@@ -45,6 +45,8 @@ class TestSlurmReplies : public QObject
     void sacct_data();
     void sacct();
     void sacctAndScancelNameTheTask();
+    void sacctOfSeveral_data();
+    void sacctOfSeveral();
     void scancel_data();
     void scancel();
 };
@@ -410,6 +412,84 @@ void TestSlurmReplies::sacctAndScancelNameTheTask()
     QCOMPARE(scancelArguments({array}), QStringList{"12"});
     QCOMPARE(scancelArguments({SlurmJobRef{"5", "local", 0}, SlurmJobRef{"5", "local", 2}}),
              (QStringList{"--clusters=local", "5_0", "5_2"}));
+}
+
+// Each job as "<id>=<kind> <state>|<detail>|<exit status>|<signal>|<error>".
+using Accounted = QMap<QString, QString>;
+
+void TestSlurmReplies::sacctOfSeveral_data()
+{
+    QTest::addColumn<QStringList>("jobs"); // as toText() gives them
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandResult>("result");
+    QTest::addColumn<Accounted>("accounted");
+
+    const QStringList rows{"-n", "-P", "-X", "-j"};
+    const QStringList withId{"-o", "JobID,State,ExitCode"};
+    QTest::newRow("one job of its own: as for one")
+        << QStringList{"40"} << (rows + QStringList{"40", "-o", "State,ExitCode"})
+        << exited(0, "FAILED|1:0\n") << Accounted{{"40", "ended FAILED||1|0|"}};
+    // What the local cluster recorded for an array of ten, two at once, cancelled.
+    QTest::newRow("tasks cancelled running and pending")
+        << QStringList{"1_0", "1_1", "1_5"} << (rows + QStringList{"1"} + withId)
+        << exited(0, "1_0|CANCELLED by 0|0:15\n1_1|CANCELLED by 0|0:15\n"
+                     "1_[2-9%2]|CANCELLED by 0|0:0\n")
+        << Accounted{{"1_0", "ended CANCELLED|by 0|0|15|"},
+                     {"1_1", "ended CANCELLED|by 0|0|15|"},
+                     {"1_5", "ended CANCELLED|by 0|0|0|"}};
+    QTest::newRow("a lone task: its array")
+        << QStringList{"7_3"} << (rows + QStringList{"7"} + withId)
+        << exited(0, "7_3|COMPLETED|0:0\n7_4|RUNNING|0:0\n")
+        << Accounted{{"7_3", "ended COMPLETED||0|0|"}};
+    QTest::newRow("a task's own row before its array's")
+        << QStringList{"1_4"} << (rows + QStringList{"1"} + withId)
+        << exited(0, "1_[2-9]|PENDING|0:0\n1_4|COMPLETED|0:0\n1_[4-5]|CANCELLED|0:0\n")
+        << Accounted{{"1_4", "ended COMPLETED||0|0|"}};
+    QTest::newRow("jobs and arrays of one cluster, each once")
+        << QStringList{"5_0;c2", "5_2;c2", "8;c2", "9;c2"}
+        << (QStringList{"--clusters=c2"} + rows + QStringList{"5,8,9"} + withId)
+        << exited(0, "5_0|TIMEOUT|0:0\n5_2|RUNNING|0:0\n8|OUT_OF_MEMORY|0:125\n")
+        << Accounted{{"5_0", "ended TIMEOUT||0|0|"},
+                     {"5_2", "not yet ||-1|0|"},
+                     {"8", "ended OUT_OF_MEMORY||0|125|"},
+                     {"9", "not yet ||-1|0|"}};
+    QTest::newRow("rows of another shape are no record")
+        << QStringList{"3", "4"} << (rows + QStringList{"3,4"} + withId)
+        << exited(0, "3|COMPLETED\nabc|COMPLETED|0:0\n4|COMPLETED|0:0|x\n")
+        << Accounted{{"3", "not yet ||-1|0|"}, {"4", "not yet ||-1|0|"}};
+    QTest::newRow("accounting is off: for each")
+        << QStringList{"3", "4_1"} << (rows + QStringList{"3,4"} + withId)
+        << exited(1, "", "Slurm accounting storage is disabled\n")
+        << Accounted{{"3", "unavailable ||-1|0|Slurm accounting storage is disabled"},
+                     {"4_1", "unavailable ||-1|0|Slurm accounting storage is disabled"}};
+    QTest::newRow("no answer: for each")
+        << QStringList{"3", "4"} << (rows + QStringList{"3,4"} + withId) << timedOut()
+        << Accounted{{"3", "unavailable ||-1|0|sacct gave no answer within 30 s and was stopped"},
+                     {"4", "unavailable ||-1|0|sacct gave no answer within 30 s and was stopped"}};
+}
+
+void TestSlurmReplies::sacctOfSeveral()
+{
+    QFETCH(QStringList, jobs);
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandResult, result);
+    QFETCH(Accounted, accounted);
+    QVector<SlurmJobRef> refs;
+    for (const QString &job : jobs)
+        refs << *SlurmJobRef::fromRecord(job);
+    QCOMPARE(sacctArguments(refs), arguments);
+    const QHash<QString, AccountingReply> replies = readSacctReplies(refs, result);
+    static const char *const kinds[] = {"ended", "not yet", "unavailable"};
+    Accounted read;
+    for (auto it = replies.cbegin(); it != replies.cend(); ++it)
+        read.insert(it.key(), QStringLiteral("%1 %2|%3|%4|%5|%6")
+                                  .arg(kinds[it->kind], it->state, it->detail)
+                                  .arg(it->exitStatus)
+                                  .arg(it->signal)
+                                  .arg(it->error));
+    QCOMPARE(read.keys(), accounted.keys());
+    for (const QString &job : accounted.keys())
+        QCOMPARE(read[job], accounted[job]);
 }
 
 void TestSlurmReplies::scancel_data()

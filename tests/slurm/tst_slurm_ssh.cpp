@@ -3,7 +3,8 @@
 // report comes back in pieces while it runs and whole at its end; a stop ends every
 // process over there; a refused key is one clear line; a shared filesystem copies
 // nothing; a backend started afresh follows a job by what the first one recorded; a
-// study goes over as one folder, and each task's files come back at its end.
+// study goes over as one folder, and each task's files come back at its end; several
+// task folders come back in one copy.
 
 #include "slurm/job_script.h"
 #include "slurm/slurm_backend.h"
@@ -36,6 +37,7 @@ class TestSlurmSsh : public QObject
     void sharedFilesystemCopiesNothing();
     void freshBackendFollowsARecordedJob();
     void studyIsSentOnceAndEachTaskFetched();
+    void severalFoldersComeBackInOneCopy();
     void cleanupTestCase();
 
   private:
@@ -291,6 +293,35 @@ void TestSlurmSsh::studyIsSentOnceAndEachTaskFetched()
             sends << call;
     QCOMPARE(sends.size(), 1);
     QVERIFY2(sends.first().endsWith(":" + studyThere + "/"), qPrintable(sends.first()));
+}
+
+// Each folder into its namesake here, files written over in place, and a folder not
+// named left alone.
+void TestSlurmSsh::severalFoldersComeBackInOneCopy()
+{
+    const QString there = root.filePath("cluster scratch/several");
+    const QString here = root.filePath("here/several");
+    const QStringList names{"conformer 1", "it's $(touch pwned) 2", "left"};
+    for (const QString &name : names) {
+        QVERIFY(QDir().mkpath(paths::join(there, name + "/sub")));
+        QVERIFY(QDir().mkpath(paths::join(here, name)));
+        QVERIFY(writeFile(paths::join(there, name + "/job.out"), name.toUtf8() + " there\n"));
+        QVERIFY(writeFile(paths::join(there, name + "/sub/x"), "x\n"));
+        QVERIFY(writeFile(paths::join(here, name + "/job.out"), "an older and longer report\n"));
+    }
+    const ClusterAccess access({"127.0.0.1", port, "root"}, {"-F", sshConfig});
+    const Command copy = access.fetchFolders(there, names.mid(0, 2), here);
+    const Finished done = runToEnd(copy.program, copy.arguments);
+    QVERIFY2(done.exitCode == 0, qPrintable(done.err));
+    for (const QString &name : names.mid(0, 2)) {
+        QCOMPARE(readFile(paths::join(here, name + "/job.out")), name.toUtf8() + " there\n");
+        QCOMPARE(readFile(paths::join(here, name + "/sub/x")), QByteArray("x\n"));
+    }
+    QCOMPARE(readFile(paths::join(here, "left/job.out")),
+             QByteArray("an older and longer report\n"));
+    QVERIFY(!QFile::exists(paths::join(here, "left/sub")));
+    QVERIFY(!QFile::exists(paths::join(here, "conformer 1/conformer 1")));
+    QVERIFY(!QFile::exists(root.filePath("pwned")) && !QFile::exists("pwned"));
 }
 
 QTEST_GUILESS_MAIN(TestSlurmSsh)
