@@ -181,8 +181,9 @@ void StudyControls::launch(const StudySetup &given, const QVector<StudyStructure
     });
 }
 
-// A thousand jobs take longer than a frame to list: a few hundred are added per turn of
-// the event loop, then the study goes to its backend, then its window opens.
+// A thousand jobs take longer than a frame to list: a hundred are added per turn of the
+// event loop, then the study goes to its backend; its table is made in the next turn,
+// and its window in the one after.
 void StudyControls::addInTurns(const StudyPlan &plan, JobBackend *backend, int from)
 {
     constexpr int jobsPerTurn = 100;
@@ -194,12 +195,15 @@ void StudyControls::addInTurns(const StudyPlan &plan, JobBackend *backend, int f
         return;
     }
     backend->startStudy(plan.requests);
-    QTimer::singleShot(0, this, [this, study = plan.study] { show(new StudyTableModel(study)); });
+    QTimer::singleShot(0, this, [this, study = plan.study] {
+        auto *model = new StudyTableModel(study, this);
+        model->follow(ui->jobModel);
+        QTimer::singleShot(0, this, [this, model] { show(model); });
+    });
 }
 
 StudyWindow *StudyControls::show(StudyTableModel *model)
 {
-    model->follow(ui->jobModel);
     auto *shown = new StudyWindow(model, *ui->dialogs, window);
     windows.insert(model->study().id, shown);
     connect(shown, &StudyWindow::openJobRequested, progress,
@@ -227,6 +231,7 @@ StudyWindow *StudyControls::openStudy(const QString &folder)
     auto *model = new StudyTableModel(study);
     for (const JobRecord &record : readStudyJobs(history->path(), study.id))
         model->setRecord(record);
+    model->follow(ui->jobModel);
     return show(model);
 }
 

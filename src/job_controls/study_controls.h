@@ -47,6 +47,7 @@ class StudyControls : public QObject
   private:
     void launch(const StudySetup &given, const QVector<StudyStructure> &structures);
     void addInTurns(const StudyPlan &plan, JobBackend *backend, int from);
+    // The window of a study whose table follows the job model.
     StudyWindow *show(StudyTableModel *model);
     void stopStudy(const Study &study);
     void runAgain(const Study &study, const QVector<int> &rows);

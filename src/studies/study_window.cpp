@@ -36,6 +36,8 @@ QScatterSeries *series(const QString &name, qreal size)
     auto *made = new QScatterSeries;
     made->setName(name);
     made->setMarkerSize(size);
+    // Squares: a thousand circles cost several times as much to draw.
+    made->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     return made;
 }
 
