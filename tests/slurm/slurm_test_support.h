@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -273,10 +274,18 @@ class ControllerSwitch
     ControllerSwitch &operator=(const ControllerSwitch &) = delete;
 
     bool isReady() const { return ready; }
-    bool silence() const { return writeFile(conf, silent); }
-    bool answer() const { return writeFile(conf, answering); }
+    bool silence() const { return replace(silent); }
+    bool answer() const { return replace(answering); }
 
   private:
+    // A client starting meanwhile reads the old file or the new one, never a half-written
+    // one (which it would answer with a complaint of its own about the configuration).
+    bool replace(const QByteArray &text) const
+    {
+        QSaveFile file(conf);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    }
+
     QString conf;
     QByteArray realConf;
     QByteArray answering;
