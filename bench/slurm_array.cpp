@@ -15,6 +15,7 @@
 // The tasks are held, so that they stay queued without running, and are cancelled
 // before it returns.
 
+#include "bare_sbatch.h"
 #include "bench_rows.h"
 #include "common/paths.h"
 #include "slurm/job_script.h"
@@ -30,27 +31,6 @@
 #include <cstdio>
 
 using namespace bench;
-
-namespace {
-
-// sbatch alone submitting the script the backend wrote, then cancelling it.
-double bareSbatchMs(const QStringList &arguments)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess sbatch;
-    sbatch.start(QStringLiteral("sbatch"), arguments);
-    if (!sbatch.waitForFinished(60000) || sbatch.exitCode() != 0)
-        fail("slurm", QStringLiteral("sbatch failed: ") +
-                          QString::fromLocal8Bit(sbatch.readAllStandardError()));
-    const double ms = clock.nsecsElapsed() / 1e6;
-    QProcess::execute(
-        QStringLiteral("scancel"),
-        {QString::fromLatin1(sbatch.readAllStandardOutput()).section(';', 0, 0).trimmed()});
-    return ms;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -9,6 +9,7 @@
 // without running, and are cancelled before it returns.
 
 #include "app/ui_mainwindow.h"
+#include "bare_sbatch.h"
 #include "bench_rows.h"
 #include "config/xtb_folder.h"
 #include "job_controls/jobs_menu.h"
@@ -96,27 +97,16 @@ class StallMeter : public QObject
     Longest longest;
 };
 
-// sbatch alone submitting a held job.sh: what any front end waits for.
-double bareSbatchMs(const QString &folder)
+// sbatch alone submitting a held job.sh.
+double bareJobSbatchMs(const QString &folder)
 {
     const QString script = folder + QStringLiteral("/bare.sh");
     QFile file(script);
     if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/bash\n#SBATCH --hold\ntrue\n") < 0)
         fail("slurm", QStringLiteral("cannot write ") + script);
     file.close();
-    QElapsedTimer clock;
-    clock.start();
-    QProcess sbatch;
-    sbatch.start(QStringLiteral("sbatch"),
-                 {QStringLiteral("--parsable"), QStringLiteral("--output=/dev/null"), script});
-    if (!sbatch.waitForFinished(60000) || sbatch.exitCode() != 0)
-        fail("slurm", QStringLiteral("sbatch failed: ") +
-                          QString::fromLocal8Bit(sbatch.readAllStandardError()));
-    const double ms = clock.nsecsElapsed() / 1e6;
-    QProcess::execute(
-        QStringLiteral("scancel"),
-        {QString::fromLatin1(sbatch.readAllStandardOutput()).section(';', 0, 0).trimmed()});
-    return ms;
+    return bareSbatchMs(
+        {QStringLiteral("--parsable"), QStringLiteral("--output=/dev/null"), script});
 }
 
 } // namespace
@@ -160,7 +150,7 @@ int main(int argc, char *argv[])
     std::vector<double> bare, listed, stalls, cpuStalls, idleStalls;
     StallMeter stall;
     for (int i = 0; i < submits; ++i) {
-        bare.push_back(bareSbatchMs(scratch));
+        bare.push_back(bareJobSbatchMs(scratch));
         ui.lineEdit->setText(QStringLiteral("bench %1").arg(i));
         ui.get_command_button();
         runFor(100); // the fields just filled are painted before the measurement begins

@@ -2,6 +2,9 @@
 
 #include "settings_file.h"
 
+#include "common/paths.h"
+
+#include <QFileInfo>
 #include <QSettings>
 
 QString readXtbFolder(const QString &settingsFile)
@@ -16,4 +19,13 @@ std::optional<QString> storeXtbFolder(const QString &settingsFile, const QString
     QSettings settings(settingsFile, QSettings::IniFormat);
     settings.setValue(QStringLiteral("xtb_path"), folder);
     return writeSettingsFile(settings);
+}
+
+std::optional<QString> xtbSetupProblem(const QString &workingDirectory, const QString &xtbFolder)
+{
+    if (!QFileInfo::exists(paths::join(workingDirectory, settingsFileName)))
+        return QStringLiteral("Error: settings.ini file not found in ") + workingDirectory;
+    if (xtbFolder.isEmpty())
+        return QStringLiteral("Error: xtb_path is not set in settings.ini");
+    return std::nullopt;
 }

@@ -15,3 +15,7 @@ QString readXtbFolder(const QString &settingsFile);
 // Stores the folder, keeping every other key of the file. Returns the reason when
 // the file cannot be written.
 std::optional<QString> storeXtbFolder(const QString &settingsFile, const QString &folder);
+
+// The line that keeps a job from starting when the working directory has no settings
+// file, or the folder read from it is empty; nothing when xtb can be run.
+std::optional<QString> xtbSetupProblem(const QString &workingDirectory, const QString &xtbFolder);

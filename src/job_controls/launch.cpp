@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -55,12 +54,8 @@ void Ui_MainWindow::run_xtb_calculation()
         printLine(*error);
         return;
     }
-    if (!QFileInfo::exists(settingsPath)) {
-        printLine(QStringLiteral("Error: settings.ini file not found in ") + workingDirectory);
-        return;
-    }
-    if (request.xtbFolder.isEmpty()) {
-        printLine(QStringLiteral("Error: xtb_path is not set in settings.ini"));
+    if (const auto problem = xtbSetupProblem(workingDirectory, request.xtbFolder)) {
+        printLine(*problem);
         return;
     }
 

@@ -131,14 +131,10 @@ void StudyControls::launch(const StudySetup &given, const QVector<StudyStructure
 {
     const QString workingDirectory = QDir::currentPath();
     const QString settingsPath = paths::join(workingDirectory, settingsFileName);
-    if (!QFileInfo::exists(settingsPath)) {
-        printLine(QStringLiteral("Error: settings.ini file not found in ") + workingDirectory);
-        return;
-    }
     StudySetup setup = given;
     setup.xtbFolder = readXtbFolder(settingsPath);
-    if (setup.xtbFolder.isEmpty()) {
-        printLine(QStringLiteral("Error: xtb_path is not set in settings.ini"));
+    if (const auto problem = xtbSetupProblem(workingDirectory, setup.xtbFolder)) {
+        printLine(*problem);
         return;
     }
     Result<StudyPlan> planned = planStudy(setup, structures);

@@ -157,10 +157,7 @@ void SlurmBackend::sendAndSubmit(const QVector<JobId> &ids, const QString &what,
     const Command copy = first.access.sendFolder(folder, folderThere);
     run(copy, timing.copyTimeout,
         [this, ids, what, folderThere, sbatch, copy](const CommandResult &result) {
-            QVector<JobId> present;
-            for (const JobId &id : ids)
-                if (jobs.contains(id))
-                    present << id;
+            const QVector<JobId> present = stillFollowed(ids);
             if (present.isEmpty())
                 return;
             if (!result.succeeded()) {
@@ -186,14 +183,20 @@ void SlurmBackend::sendAndSubmit(const QVector<JobId> &ids, const QString &what,
         });
 }
 
+QVector<JobId> SlurmBackend::stillFollowed(const QVector<JobId> &ids) const
+{
+    QVector<JobId> followed;
+    for (const JobId &id : ids)
+        if (jobs.contains(id))
+            followed << id;
+    return followed;
+}
+
 void SlurmBackend::submit(const QVector<JobId> &ids, const QStringList &sbatch)
 {
     const Command command = jobs[ids.first()].access.slurmCommand(QStringLiteral("sbatch"), sbatch);
     run(command, timing.commandTimeout, [this, ids, command](const CommandResult &result) {
-        QVector<JobId> present;
-        for (const JobId &id : ids)
-            if (jobs.contains(id))
-                present << id;
+        const QVector<JobId> present = stillFollowed(ids);
         if (present.isEmpty())
             return;
         const auto problem = jobs[present.first()].access.reachProblem(command, result);

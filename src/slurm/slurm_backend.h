@@ -98,6 +98,8 @@ class SlurmBackend : public JobBackend
     // (what: "job folder", "study folder"), then submits them with one sbatch.
     void sendAndSubmit(const QVector<JobId> &ids, const QString &what, const QString &folder,
                        const QString &folderThere, const QStringList &sbatchArguments);
+    // Those of the jobs that are still followed: the others were stopped meanwhile.
+    QVector<JobId> stillFollowed(const QVector<JobId> &ids) const;
     void submit(const QVector<JobId> &ids, const QStringList &sbatchArguments);
     // The array whose tasks still followed are exactly these jobs.
     std::optional<SlurmJobRef> wholeArray(const QVector<JobId> &ids) const;
