@@ -232,7 +232,6 @@ int main(int argc, char *argv[])
                    toWaiting < 1000);
         const double longest = std::max(handlerMs, stalls.longestMs());
         std::fprintf(stderr, "study_time: the handler took %.1f ms after OK\n", handlerMs);
-        std::fprintf(stderr, "study_time: the handler took %.1f ms after OK\n", handlerMs);
         bench::row(QStringLiteral("studies: longest GUI-thread stall meanwhile"),
                    QStringLiteral("%1 ms").arg(longest, 0, 'f', 1), QStringLiteral("n/a"),
                    QStringLiteral("n/a"), QStringLiteral("<= 16 ms"), longest <= 16);
