@@ -77,6 +77,7 @@ void JobModel::onEnded(const JobId &id, const JobOutcome &outcome)
     found->state = JobState::Ended;
     found->outcome = outcome;
     found->ended = QDateTime::currentDateTimeUtc();
+    reading.insert(id);
     emit jobChanged(id);
     const QString folder = found->request.jobFolder;
     const QString name = found->request.jobName;
@@ -96,6 +97,7 @@ void JobModel::takeResults(const JobId &id, const JobOutcome &outcome, const Job
     found->outcome = outcome;
     found->summary = jobEndSummary(found->request.jobName, outcome, read.report);
     found->figures = resultFigures(read.report);
+    reading.remove(id);
     emit jobChanged(id);
     emit jobEnded(id);
 }

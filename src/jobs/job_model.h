@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QThreadPool>
 #include <QVector>
 
@@ -55,6 +56,9 @@ class JobModel : public QObject
     // Null for an id this run does not know.
     const JobRecord *find(const JobId &id) const;
     JobBackend *backendOf(const JobId &id) const { return backends.value(id); }
+    // Whether the job has ended and its report is still being read: its outcome,
+    // summary and figures are not final yet.
+    bool readsResultsOf(const JobId &id) const { return reading.contains(id); }
     QVector<JobId> ids() const { return order; }
 
   signals:
@@ -74,6 +78,7 @@ class JobModel : public QObject
     QHash<JobId, JobRecord> records;
     QHash<JobId, JobBackend *> backends;
     QVector<JobId> order;
+    QSet<JobId> reading;
     // Reads the reports of ended jobs off the GUI thread.
     QThreadPool reportReads;
 };

@@ -32,6 +32,7 @@ StudyTableModel::StudyTableModel(const Study &study, QObject *parent)
     : QAbstractTableModel(parent), shown(study)
 {
     records.resize(study.rows.size());
+    reading.resize(study.rows.size());
     for (int row = 0; row < study.rows.size(); ++row) {
         records[row].request.id = study.rows[row].job;
         records[row].request.jobName = study.rows[row].name;
@@ -47,9 +48,13 @@ void StudyTableModel::follow(const JobModel *model)
             record = *known;
     if (!records.isEmpty())
         emit dataChanged(index(0, 0), index(int(records.size()) - 1, Count - 1));
+    for (int row = 0; row < records.size(); ++row)
+        reading[row] = model->readsResultsOf(records[row].request.id);
     connect(model, &JobModel::jobChanged, this, [this, model](const JobId &id) {
-        if (rows.contains(id))
-            take(*model->find(id));
+        if (!rows.contains(id))
+            return;
+        reading[rows.value(id)] = model->readsResultsOf(id);
+        take(*model->find(id));
     });
     connect(model, &JobModel::jobEnded, this, [this](const JobId &id) {
         if (rows.contains(id))
@@ -81,17 +86,22 @@ void StudyTableModel::setTemperature(double temperature)
     compare();
 }
 
-bool StudyTableModel::counts(const JobRecord &record)
+bool StudyTableModel::hasEnded(int row) const
 {
-    return record.state == JobState::Ended && record.outcome && record.outcome->succeeded();
+    return records[row].state == JobState::Ended && !reading[row];
+}
+
+bool StudyTableModel::counts(int row) const
+{
+    return hasEnded(row) && records[row].outcome && records[row].outcome->succeeded();
 }
 
 void StudyTableModel::compare()
 {
     QVector<EnergyInput> inputs(records.size());
     for (int row = 0; row < records.size(); ++row)
-        inputs[row] = EnergyInput{counts(records[row]), records[row].figures.energy,
-                                  records[row].figures.freeEnergy};
+        inputs[row] =
+            EnergyInput{counts(row), records[row].figures.energy, records[row].figures.freeEnergy};
     compared = relativeEnergies(inputs, kelvin);
     if (!records.isEmpty())
         emit dataChanged(index(0, DeltaE), index(records.size() - 1, Weight));
@@ -101,8 +111,8 @@ void StudyTableModel::compare()
 int StudyTableModel::unfinishedCount() const
 {
     int count = 0;
-    for (const JobRecord &record : records)
-        count += record.state != JobState::Ended;
+    for (int row = 0; row < records.size(); ++row)
+        count += !hasEnded(row);
     return count;
 }
 
@@ -110,7 +120,7 @@ QVector<int> StudyTableModel::failedRows() const
 {
     QVector<int> failed;
     for (int row = 0; row < records.size(); ++row)
-        if (records[row].state == JobState::Ended && !counts(records[row]))
+        if (hasEnded(row) && !counts(row))
             failed.append(row);
     return failed;
 }

@@ -37,7 +37,7 @@ class StudyTableModel : public QAbstractTableModel
     // What the comparison leaves out and what its weights come from, in one line:
     // "2 failed jobs are left out of ΔE and the weights. Weights from G at 298.15 K."
     QString note() const;
-    // Rows whose job has not ended.
+    // Rows whose job has not ended, or whose report has not been read yet.
     int unfinishedCount() const;
     // Row numbers of jobs that ended without a usable result.
     QVector<int> failedRows() const;
@@ -58,11 +58,16 @@ class StudyTableModel : public QAbstractTableModel
   private:
     void take(const JobRecord &record);
     void compare();
-    static bool counts(const JobRecord &record);
+    // Ended, with its report read.
+    bool hasEnded(int row) const;
+    // Ended with a result the comparison takes.
+    bool counts(int row) const;
     QString text(int row, int column) const;
 
     Study shown;
     QVector<JobRecord> records;
+    // Rows whose job has ended and whose report is still being read.
+    QVector<bool> reading;
     QHash<JobId, int> rows;
     double kelvin = 298.15;
     RelativeEnergies compared;

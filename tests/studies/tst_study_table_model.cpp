@@ -4,7 +4,10 @@
 
 #include "studies/study_table_model.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -105,6 +108,7 @@ class TestStudyTableModel : public QObject
     void rows();
     void headers();
     void recordsOfOtherJobsAreIgnored();
+    void aJobCountsOnceItsReportIsRead();
     void csvQuotesAndKeepsEveryDigit();
     void temperatureChangesTheWeights_data();
     void temperatureChangesTheWeights();
@@ -263,6 +267,53 @@ void TestStudyTableModel::recordsOfOtherJobsAreIgnored()
     QCOMPARE(rowTexts(model, 1)[StudyTableModel::State], QStringLiteral("preparing"));
 }
 
+// A backend that does nothing but say that its jobs have ended.
+class EndingBackend : public JobBackend
+{
+  public:
+    QString name() const override { return QStringLiteral("ending"); }
+    QString jobLabel(const JobProcess &) const override { return {}; }
+    void start(const JobRequest &) override {}
+    void attach(const JobRequest &, const JobProcess &) override {}
+    Result<StopResult> stop(const JobId &) override { return StopResult::NotRunning; }
+    void end(const JobId &id) { emit ended(id, JobOutcome{JobOutcome::Completed, 0, 0, {}}); }
+};
+
+// The process's end says "ended" before the report is read: until then the row is not
+// an ended job of the comparison, whose E it does not know yet.
+void TestStudyTableModel::aJobCountsOnceItsReportIsRead()
+{
+    QTemporaryDir folder;
+    const Study study = conformerStudy(2);
+    JobModel jobs;
+    EndingBackend backend;
+    jobs.watch(&backend);
+    for (int row = 0; row < 2; ++row) {
+        JobRequest request;
+        request.id = study.rows[row].job;
+        request.jobName = study.rows[row].name;
+        request.jobFolder = folder.filePath(request.jobName);
+        QVERIFY(QDir().mkpath(request.jobFolder));
+        QFile report(request.reportPath());
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.write(QStringLiteral("          | TOTAL ENERGY              %1 Eh   |\n"
+                                    " * finished run on 2026/12/15 at 12:00:00.000\n")
+                         .arg(row == 0 ? e0 : above(1.5), 0, 'f', 12)
+                         .toLatin1());
+        report.close();
+        jobs.add(request, &backend);
+    }
+    StudyTableModel model(study);
+    model.follow(&jobs);
+    backend.end(study.rows[0].job);
+    backend.end(study.rows[1].job);
+    QCOMPARE(model.unfinishedCount(), 2);
+    QVERIFY(!model.relative().deltaE[0] && !model.relative().deltaE[1]);
+    QTRY_COMPARE(model.unfinishedCount(), 0);
+    QCOMPARE(rowTexts(model, 1)[StudyTableModel::DeltaE], QStringLiteral("1.50"));
+    QVERIFY(model.failedRows().isEmpty());
+}
+
 // Fields with commas, quotes and line breaks are quoted; numbers keep every digit;
 // what a row lacks is an empty field.
 void TestStudyTableModel::csvQuotesAndKeepsEveryDigit()
@@ -322,5 +373,5 @@ void TestStudyTableModel::temperatureChangesTheWeights()
     QCOMPARE(rowTexts(model, 1)[StudyTableModel::DeltaE], QStringLiteral("0.50"));
 }
 
-QTEST_APPLESS_MAIN(TestStudyTableModel)
+QTEST_GUILESS_MAIN(TestStudyTableModel)
 #include "tst_study_table_model.moc"
