@@ -117,7 +117,11 @@ QJsonObject jobRecordToJson(const JobRecord &record)
         QStringLiteral("process"),
         QJsonObject{{QStringLiteral("pid"), double(record.process.pid)},
                     {QStringLiteral("startTime"), QString::number(record.process.startTime)},
-                    {QStringLiteral("schedulerJobId"), record.process.schedulerJobId}});
+                    {QStringLiteral("schedulerJobId"), record.process.schedulerJobId},
+                    {QStringLiteral("cluster"), record.process.cluster}});
+    json.insert(QStringLiteral("machine"),
+                QJsonObject{{QStringLiteral("host"), record.machine.host},
+                            {QStringLiteral("bootId"), record.machine.bootId}});
     return json;
 }
 
@@ -167,7 +171,10 @@ std::variant<JobRecord, QString> jobRecordFromJson(const QJsonObject &json)
     record.process.pid = qint64(process.value(QStringLiteral("pid")).toDouble());
     record.process.startTime = process.value(QStringLiteral("startTime")).toString().toULongLong();
     record.process.schedulerJobId = process.value(QStringLiteral("schedulerJobId")).toString();
-    record.process.location = process.value(QStringLiteral("location")).toString();
+    record.process.cluster = process.value(QStringLiteral("cluster")).toString();
+    const QJsonObject machine = json.value(QStringLiteral("machine")).toObject();
+    record.machine = MachineIdentity{machine.value(QStringLiteral("host")).toString(),
+                                     machine.value(QStringLiteral("bootId")).toString()};
     return record;
 }
 

@@ -165,6 +165,12 @@ const Migration migrations[] = {
      "ALTER TABLE jobs ADD COLUMN study_at_once INTEGER;"
      "CREATE INDEX jobs_study ON jobs(study_id);",
      nullptr},
+    // 5: the computer a job was started from and its start then, and the cluster a
+    // scheduler's id is of.
+    {"ALTER TABLE jobs ADD COLUMN host TEXT;"
+     "ALTER TABLE jobs ADD COLUMN boot_id TEXT;"
+     "ALTER TABLE jobs ADD COLUMN cluster TEXT;",
+     nullptr},
 };
 static_assert(std::size(migrations) == JobStore::currentVersion);
 
@@ -180,19 +186,12 @@ std::optional<QString> moveAside(const QString &path, QString *movedTo)
     return std::nullopt;
 }
 
-// Why the file at the path cannot be used as it is; nothing when it can (or is not
-// there yet).
-std::optional<QString> whyUnusable(const QString &path)
+// SQLite's own word that the file's content is broken: SQLITE_CORRUPT, SQLITE_NOTADB.
+bool saysCorrupt(const QSqlError &error)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
-    if (info.isDir())
-        return QStringLiteral("it is a folder");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    return std::nullopt;
+    bool isNumber = false;
+    const int code = error.nativeErrorCode().toInt(&isNumber) & 0xff;
+    return isNumber && (code == 11 || code == 26);
 }
 
 } // namespace
@@ -228,6 +227,8 @@ JobRecord jobRecordFrom(const QSqlQuery &query)
     record.process.startTime = value("pid_start_time").toULongLong();
     record.process.schedulerJobId = value("scheduler_job_id").toString();
     record.process.location = value("process_location").toString();
+    record.process.cluster = value("cluster").toString();
+    record.machine = MachineIdentity{value("host").toString(), value("boot_id").toString()};
     if (!value("study_id").isNull())
         request.study = StudyPlace{value("study_id").toString(), value("study_row").toInt(),
                                    std::max(0, value("study_at_once").toInt())};
@@ -270,61 +271,56 @@ JobStore::Opened JobStore::open(const QString &path, int version)
                 .arg(folder);
         return opened;
     }
-    QString movedTo;
-    const auto start = [&](const QString &why) -> bool {
-        if (moveAside(path, &movedTo)) {
-            opened.problem = QStringLiteral("The job history is off for this run: %1 cannot be "
-                                            "read (%2) and cannot be moved aside")
-                                 .arg(path, why);
-            return false;
-        }
-        opened.problem = QStringLiteral("The job history %1 could not be read (%2); it was "
-                                        "moved to %3 and a new one was started")
-                             .arg(path, why, movedTo);
-        return true;
+    const auto off = [&](const QString &why) {
+        opened.problem =
+            QStringLiteral("The job history is off for this run: %1: %2").arg(path, why);
+        return std::move(opened);
     };
-    if (const auto why = whyUnusable(path))
-        if (!start(*why))
-            return opened;
+    if (QFileInfo(path).isDir())
+        return off(QStringLiteral("it is a folder"));
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::unique_ptr<JobStore> store(new JobStore(nextConnectionName(), path));
         if (const auto failure = store->connect()) {
             store.reset();
-            if (attempt == 1 || !QFileInfo::exists(path)) {
-                opened.problem = QStringLiteral("The job history is off for this run: %1: %2")
-                                     .arg(path, *failure);
-                return opened;
-            }
-            if (!start(*failure))
-                return opened;
+            // Only a file SQLite calls broken is moved aside. Anything else (a full
+            // disk, a file or -shm it may not open, a lock held too long) says nothing
+            // about the rows: the file stays as it is, for the next run.
+            if (attempt == 1 || !failure->corrupt || !QFileInfo::exists(path))
+                return off(failure->text);
+            QString movedTo;
+            if (moveAside(path, &movedTo))
+                return off(QStringLiteral("it cannot be read (%1) and cannot be moved aside")
+                               .arg(failure->text));
+            opened.problem = QStringLiteral("The job history %1 could not be read (%2); it was "
+                                            "moved to %3 and a new one was started")
+                                 .arg(path, failure->text, movedTo);
             continue;
         }
-        // A file that cannot be written (a read-only folder, a full disk) is not
-        // corrupt: the history is off, and the file stays as it is.
-        if (const auto error = store->migrate(version)) {
-            opened.problem =
-                QStringLiteral("The job history is off for this run: %1: %2").arg(path, *error);
-            return opened;
-        }
+        if (const auto error = store->migrate(version))
+            return off(*error);
         opened.store = std::move(store);
         return opened;
     }
     return opened;
 }
 
-std::optional<QString> JobStore::connect()
+std::optional<JobStore::OpenFailure> JobStore::connect()
 {
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     database.setDatabaseName(filePath);
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    const auto failure = [](const QSqlError &error) {
+        return OpenFailure{error.text(), saysCorrupt(error)};
+    };
     if (!database.open())
-        return database.lastError().text();
+        return failure(database.lastError());
     QSqlQuery check(database);
     if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next())
-        return errorOf(check);
-    if (check.value(0).toString() != QLatin1String("ok"))
-        return check.value(0).toString();
+        return failure(check.lastError());
+    // One line of what may be a hundred.
+    if (const QString found = check.value(0).toString(); found != QLatin1String("ok"))
+        return OpenFailure{found.section(QLatin1Char('\n'), 0, 0), true};
     // The journal mode cannot change while a statement is still reading.
     check.finish();
     // Write-ahead logging: readers (the history window, another copy of the program)
@@ -332,10 +328,10 @@ std::optional<QString> JobStore::connect()
     // of the program still loses no committed job.
     QSqlQuery wal(database);
     if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !wal.next())
-        return errorOf(wal);
+        return failure(wal.lastError());
     wal.finish();
     if (!wal.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
-        return errorOf(wal);
+        return failure(wal.lastError());
     return std::nullopt;
 }
 
@@ -387,13 +383,13 @@ std::optional<QString> JobStore::saveAll(const QVector<JobRecord> &records)
             " control_input, xtb_folder, settings, task, method, state, outcome, outcome_detail,"
             " exit_status, signal, created, started, ended, pid, pid_start_time, scheduler_job_id,"
             " process_location, summary, energy, gap, cycles, converged, imaginary_count,"
-            " free_energy, study_id, study_row, study_at_once)"
+            " free_energy, study_id, study_row, study_at_once, host, boot_id, cluster)"
             " VALUES (:id, :name, :backend, :job_folder, :structure_path, :final_command,"
             " :control_input, :xtb_folder, :settings, :task, :method, :state, :outcome,"
             " :outcome_detail, :exit_status, :signal, :created, :started, :ended, :pid,"
             " :pid_start_time, :scheduler_job_id, :process_location, :summary, :energy, :gap,"
             " :cycles, :converged, :imaginary_count, :free_energy, :study_id, :study_row,"
-            " :study_at_once)"
+            " :study_at_once, :host, :boot_id, :cluster)"
             " ON CONFLICT(id) DO UPDATE SET name = excluded.name, backend = excluded.backend,"
             " job_folder = excluded.job_folder, structure_path = excluded.structure_path,"
             " final_command = excluded.final_command, control_input = excluded.control_input,"
@@ -407,7 +403,8 @@ std::optional<QString> JobStore::saveAll(const QVector<JobRecord> &records)
             " energy = excluded.energy, gap = excluded.gap, cycles = excluded.cycles,"
             " converged = excluded.converged, imaginary_count = excluded.imaginary_count,"
             " free_energy = excluded.free_energy, study_id = excluded.study_id,"
-            " study_row = excluded.study_row, study_at_once = excluded.study_at_once"));
+            " study_row = excluded.study_row, study_at_once = excluded.study_at_once,"
+            " host = excluded.host, boot_id = excluded.boot_id, cluster = excluded.cluster"));
         if (!ready)
             return errorOf(*prepared);
         saving = std::move(prepared);
@@ -467,6 +464,9 @@ void JobStore::bind(const JobRecord &record)
     query.bindValue(QStringLiteral(":pid_start_time"), qint64(record.process.startTime));
     query.bindValue(QStringLiteral(":scheduler_job_id"), record.process.schedulerJobId);
     query.bindValue(QStringLiteral(":process_location"), record.process.location);
+    query.bindValue(QStringLiteral(":cluster"), record.process.cluster);
+    query.bindValue(QStringLiteral(":host"), record.machine.host);
+    query.bindValue(QStringLiteral(":boot_id"), record.machine.bootId);
     query.bindValue(QStringLiteral(":summary"), record.summary);
     const ResultFigures &figures = record.figures;
     query.bindValue(QStringLiteral(":energy"), optional(figures.energy));

@@ -18,7 +18,7 @@
 class JobStore
 {
   public:
-    static constexpr int currentVersion = 4;
+    static constexpr int currentVersion = 5;
 
     struct Opened
     {
@@ -27,10 +27,11 @@ class JobStore
     };
 
     // Opens the file, creating it and its folder when missing and migrating an older
-    // schema. A file that is not a readable database (corrupt, unreadable, a folder)
-    // is moved aside under a time-stamped name and a new one is started. Where no
-    // database can be made (a read-only or full disk), there is no store. The
-    // version can be held back for the tests of the migrations.
+    // schema. A file SQLite finds corrupt or no database at all is moved aside under a
+    // time-stamped name and a new one is started. On any other trouble (a full disk,
+    // a file that may not be opened, a folder in its place) there is no store and the
+    // file is left as it is. The version can be held back for the tests of the
+    // migrations.
     static Opened open(const QString &path, int version = currentVersion);
 
     ~JobStore();
@@ -58,8 +59,13 @@ class JobStore
 
   private:
     explicit JobStore(const QString &connectionName, const QString &path);
+    struct OpenFailure
+    {
+        QString text;
+        bool corrupt = false; // the file's content is broken, not the way to it
+    };
     // Opens the connection and checks that the file is a sound database.
-    std::optional<QString> connect();
+    std::optional<OpenFailure> connect();
     std::optional<QString> migrate(int to);
     // Binds the record's values to the prepared statement that saves a job.
     void bind(const JobRecord &record);

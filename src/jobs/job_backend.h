@@ -24,6 +24,9 @@ struct JobProcess
     // For a job submitted on another machine (over SSH): that machine and the job's
     // folder there, as the backend writes it; empty for a job submitted from here.
     QString location;
+    // For a scheduler's job: the name of the cluster that gave its id, which ids are
+    // only unique within.
+    QString cluster;
 };
 
 class JobBackend : public QObject

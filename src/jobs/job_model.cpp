@@ -25,6 +25,7 @@ void JobModel::add(const JobRequest &request, JobBackend *backend)
     JobRecord record;
     record.request = request;
     record.backend = backend->name();
+    record.machine = thisMachine();
     record.created = QDateTime::currentDateTimeUtc();
     // A study's failed job run again keeps its id, and its place in the order.
     if (!records.contains(request.id))

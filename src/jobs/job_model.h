@@ -3,6 +3,7 @@
 // progress windows and the history read it and follow its signals.
 #pragma once
 
+#include "common/machine_identity.h"
 #include "job_backend.h"
 #include "results/job_folder_results.h"
 #include "results/result_figures.h"
@@ -26,6 +27,9 @@ struct JobRecord
     QString summary;       // the one line that says how it ended, once its report is read
     ResultFigures figures; // likewise
     JobProcess process;    // once started
+    // The computer the job was started from, and its start then; empty in records
+    // written before it was kept.
+    MachineIdentity machine;
     QDateTime created;
     QDateTime started;
     QDateTime ended;

@@ -7,6 +7,7 @@
 #include "history/job_record_json.h"
 #include "history/job_store.h"
 #include "support/earlier_history.h"
+#include "support/file_access.h"
 #include "support/permission_checks.h"
 #include "support/setting_keys.h"
 
@@ -18,10 +19,14 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +50,8 @@ JobRecord sampleRecord(const QString &name)
     record.started = record.created.addMSecs(250);
     record.process.pid = 4242;
     record.process.startTime = 987654321;
+    record.machine = MachineIdentity{QStringLiteral("workstation"),
+                                     QStringLiteral("0b6a1c4e-4f0d-4f7e-9a55-2d3c1e8f7a10")};
     return record;
 }
 
@@ -187,6 +194,9 @@ class TestJobStore : public QObject
     void twoProgramsWritingAtOnceLoseNoRow();
     void fileThatIsNoDatabaseIsMovedAside_data();
     void fileThatIsNoDatabaseIsMovedAside();
+    void troubleBesideTheRowsLeavesTheFile_data();
+    void troubleBesideTheRowsLeavesTheFile();
+    void fullDiskAtTheStartLeavesTheFile();
     void readOnlyFolderTurnsTheHistoryOff();
     void fullDiskLeavesNoHalfWrittenRow();
 
@@ -307,7 +317,12 @@ void TestJobStore::recordsReadBackWhole_data()
     cluster.process.schedulerJobId = QStringLiteral("1234");
     cluster.process.location =
         QStringLiteral("ssh://chemist@cluster.example.org:22/scratch/on_the_cluster");
+    cluster.process.cluster = QStringLiteral("hpc");
     QTest::newRow("queued Slurm job") << cluster;
+
+    JobRecord earlier = sampleRecord(QStringLiteral("before_hosts_were_kept"));
+    earlier.machine = MachineIdentity{};
+    QTest::newRow("no computer known") << earlier;
 
     JobRecord killed = endedRecord(QStringLiteral("crash"));
     killed.outcome = JobOutcome{JobOutcome::KilledBySignal, 134, 6, {}};
@@ -324,6 +339,7 @@ void TestJobStore::recordsReadBackWhole()
     QVERIFY(read);
     QCOMPARE(QJsonDocument(jobRecordToJson(*read)).toJson(),
              QJsonDocument(jobRecordToJson(record)).toJson());
+    QCOMPARE(read->process.location, record.process.location);
 }
 
 // Each change of state writes the whole row anew; the row is one row all along.
@@ -602,8 +618,7 @@ void TestJobStore::fileThatIsNoDatabaseIsMovedAside_data()
     QTest::addColumn<QString>("damage");
     QTest::newRow("truncated") << "truncated";
     QTest::newRow("random bytes") << "random";
-    QTest::newRow("unreadable") << "unreadable";
-    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a page overwritten") << "page";
 }
 
 // The broken file is kept, moved aside under a time-stamped name; a new history starts
@@ -617,33 +632,26 @@ void TestJobStore::fileThatIsNoDatabaseIsMovedAside()
             QCOMPARE(opened.store->save(endedRecord(QStringLiteral("job_%1").arg(i))),
                      std::nullopt);
     }
-    QByteArray before;
+    QFile file(path());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.size() > 8192);
     if (damage == QLatin1String("truncated")) {
-        QFile file(path());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.size() > 8192);
         QVERIFY(file.resize(file.size() / 2));
     } else if (damage == QLatin1String("random")) {
-        QFile file(path());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QByteArray noise(64 * 1024, '\0');
         for (char &byte : noise)
             byte = char(QRandomGenerator::global()->bounded(256));
+        QVERIFY(file.resize(0));
         file.write(noise);
-    } else if (damage == QLatin1String("unreadable")) {
-        QVERIFY(::chmod(QFile::encodeName(path()).constData(), 0) == 0);
     } else {
-        QFile::remove(path());
-        QVERIFY(QDir().mkpath(path()));
+        // The second page: a table's rows, whose layout quick_check reads.
+        QVERIFY(file.seek(4096 + 8));
+        file.write(QByteArray(1024, '\xff'));
     }
-    if (damage != QLatin1String("folder"))
-        before = readAll(path());
+    file.close();
+    const QByteArray before = readAll(path());
 
-    JobStore::Opened opened;
-    {
-        const PermissionChecks asAnyUser;
-        opened = JobStore::open(path());
-    }
+    const JobStore::Opened opened = JobStore::open(path());
     QVERIFY2(opened.store, qPrintable(opened.problem));
     QVERIFY2(opened.problem.startsWith(
                  QStringLiteral("The job history %1 could not be read (").arg(path())),
@@ -655,11 +663,95 @@ void TestJobStore::fileThatIsNoDatabaseIsMovedAside()
                                              QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(aside.size(), 1);
     QVERIFY(opened.problem.contains(aside.first()));
-    if (damage != QLatin1String("folder"))
-        QCOMPARE(readAll(QFileInfo(path()).path() + '/' + aside.first()), before);
+    QCOMPARE(readAll(QFileInfo(path()).path() + '/' + aside.first()), before);
     QCOMPARE(opened.store->count(), 0);
     QCOMPARE(opened.store->save(sampleRecord(QStringLiteral("after"))), std::nullopt);
     QCOMPARE(opened.store->count(), 1);
+}
+
+void TestJobStore::troubleBesideTheRowsLeavesTheFile_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the file may not be read") << "unreadable"
+                                              << "unable to open";
+    QTest::newRow("its -shm may not be opened") << "shm"
+                                                << "unable to open";
+    QTest::newRow("a folder in its place") << "folder"
+                                           << "it is a folder";
+}
+
+// Only SQLite's word that the rows are broken moves the history aside. Any other
+// trouble turns it off for this run, in one line, and leaves the file with its name
+// and bytes, and its unfinished jobs for the next run.
+void TestJobStore::troubleBesideTheRowsLeavesTheFile()
+{
+    QFETCH(QString, trouble);
+    QFETCH(QString, said);
+    {
+        JobStore::Opened opened = JobStore::open(path());
+        QCOMPARE(opened.store->save(sampleRecord(QStringLiteral("running"))), std::nullopt);
+    }
+    if (trouble == QLatin1String("unreadable")) {
+        QVERIFY(::chmod(QFile::encodeName(path()).constData(), 0) == 0);
+    } else if (trouble == QLatin1String("shm")) {
+        // As another user's would be.
+        const QString shm = path() + QStringLiteral("-shm");
+        QVERIFY(writeFile(shm, QByteArray()));
+        QVERIFY(::chmod(QFile::encodeName(shm).constData(), 0) == 0);
+    } else {
+        QVERIFY(QFile::remove(path()));
+        QVERIFY(QDir().mkpath(path()));
+    }
+    const QByteArray bytes = trouble == QLatin1String("folder") ? QByteArray() : readAll(path());
+
+    JobStore::Opened opened;
+    {
+        const PermissionChecks asAnyUser;
+        opened = JobStore::open(path());
+    }
+    QVERIFY(!opened.store);
+    QVERIFY2(opened.problem.startsWith(
+                 QStringLiteral("The job history is off for this run: %1: ").arg(path())),
+             qPrintable(opened.problem));
+    QVERIFY2(opened.problem.contains(said, Qt::CaseInsensitive), qPrintable(opened.problem));
+    QCOMPARE(opened.problem.count(QLatin1Char('\n')), 0);
+    QCOMPARE(treeOf(QFileInfo(path()).path()).filter(QStringLiteral(".broken-")), QStringList());
+    if (trouble != QLatin1String("folder"))
+        QCOMPARE(readAll(path()), bytes);
+}
+
+// A disk that is full when the program starts: the file keeps its name and its bytes.
+// On a small file system of its own, which only root may mount: a child in a mount
+// namespace of its own does it, so that nothing is left mounted whatever happens.
+void TestJobStore::fullDiskAtTheStartLeavesTheFile()
+{
+    if (::geteuid() != 0)
+        QSKIP("a file system of its own takes root");
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("unshare (util-linux) is not installed");
+    {
+        JobStore::Opened opened = JobStore::open(path());
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(opened.store->save(endedRecord(QStringLiteral("job_%1").arg(i))),
+                     std::nullopt);
+        QCOMPARE(opened.store->save(sampleRecord(QStringLiteral("running"))), std::nullopt);
+    }
+    const QString disk = folder->filePath(QStringLiteral("small disk"));
+    QVERIFY(QDir().mkpath(disk));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(unshare, {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                          QStringLiteral("private"), QCoreApplication::applicationFilePath(),
+                          QStringLiteral("--open-on-full-disk"), path(), disk});
+    QVERIFY(child.waitForFinished(60000));
+    const QString told = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(told));
+    QVERIFY2(told.startsWith(QStringLiteral("The job history is off for this run: ")),
+             qPrintable(told));
+    QCOMPARE(told.count(QLatin1Char('\n')), 0);
 }
 
 // Neither a history nor a line per job: one line, and the program goes on without it.
@@ -715,9 +807,42 @@ int writeRows(const QString &file, const QString &prefix, int count)
     return 0;
 }
 
+// The history opened on a full disk, in a mount namespace of this process's own:
+// test --open-on-full-disk <history> <empty folder>. The history is copied onto a
+// small file system mounted on the folder, the rest of it filled, and opened there.
+// Prints the line the store gave; exits 0 when the file kept its name and bytes and
+// nothing beside it was moved.
+int openOnFullDisk(const QString &history, const QString &mountPoint)
+{
+    if (::mount("tovalin-test", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=1m") !=
+        0) {
+        std::perror("mount");
+        return 2;
+    }
+    const QString copy = mountPoint + QStringLiteral("/jobs.sqlite");
+    if (!QFile::copy(history, copy))
+        return 3;
+    const QByteArray bytes = readAll(copy);
+    QFile filler(mountPoint + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly))
+        return 4;
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    const JobStore::Opened opened = JobStore::open(copy);
+    std::printf("%s\n", qPrintable(opened.problem));
+    const QStringList names = QDir(mountPoint).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    const bool untouched = readAll(copy) == bytes &&
+                           names.filter(QStringLiteral(".broken-")).isEmpty() && !opened.store;
+    return untouched ? 0 : 1;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--open-on-full-disk") == 0)
+        return openOnFullDisk(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 5 && qstrcmp(argv[1], "--write-rows") == 0)
         return writeRows(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                          atoi(argv[4]));
