@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <unordered_map>
 #include <unordered_set>
@@ -80,4 +81,9 @@ std::vector<ProcessHandle> holdProcesses(const std::vector<ProcessEntry> &listed
             process.isValid())
             held.push_back(std::move(process));
     return held;
+}
+
+QString workingFolderOf(pid_t pid)
+{
+    return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).canonicalFilePath();
 }

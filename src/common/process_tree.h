@@ -5,6 +5,7 @@
 #include "process_handle.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 #include <vector>
@@ -23,6 +24,10 @@ std::optional<ProcessEntry> parseProcessStat(const QByteArray &statLine);
 
 // The entry of the process that has the id now; nothing when there is none.
 std::optional<ProcessEntry> readProcessEntry(pid_t pid);
+
+// The folder the process works in (/proc/<pid>/cwd), its path with the links
+// resolved; empty when it cannot be read (another user's process, or none).
+QString workingFolderOf(pid_t pid);
 
 // Every process on the system that could be read.
 std::vector<ProcessEntry> readProcessTable();

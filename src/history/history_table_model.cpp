@@ -1,5 +1,6 @@
 #include "history_table_model.h"
 
+#include "common/machine_identity.h"
 #include "common/paths.h"
 #include "job_store.h"
 
@@ -17,7 +18,7 @@ QAtomicInt connections;
 // The columns the table reads, in the query's order.
 const char *const selected = "id, name, structure_path, task, method, state, outcome,"
                              " outcome_detail, exit_status, signal, summary, energy, started,"
-                             " ended, job_folder";
+                             " ended, job_folder, host";
 
 // What a column is sorted by.
 QString orderOf(int column)
@@ -201,8 +202,13 @@ QVariant HistoryTableModel::data(const QModelIndex &index, int role) const
         if (role == Qt::ToolTipRole)
             return value("summary");
         const auto kind = outcomeKindFromName(value("outcome").toString());
-        if (!kind || value("state").toString() != QLatin1String("ended"))
+        if (!kind || value("state").toString() != QLatin1String("ended")) {
+            // Another computer's job: it is that computer's to follow.
+            const QString host = value("host").toString();
+            if (!host.isEmpty() && host != thisMachine().host)
+                return QStringLiteral("%1 on host %2").arg(value("state").toString(), host);
             return value("state");
+        }
         JobOutcome outcome;
         outcome.kind = *kind;
         outcome.detail = value("outcome_detail").toString();

@@ -9,6 +9,19 @@
 
 namespace {
 
+// What the history keeps of a record found in a folder: someone else's file, which
+// says what the job was and how it went, never where a process of it may still be.
+JobRecord importedRecord(JobRecord record, const QString &recordFile)
+{
+    // A folder copied elsewhere is the job where it is now.
+    record.request.jobFolder = QFileInfo(recordFile).absolutePath();
+    if (record.state != JobState::Ended) {
+        record.state = JobState::Ended;
+        record.outcome = JobOutcome{JobOutcome::Unknown, -1, 0, QStringLiteral("imported")};
+    }
+    return record;
+}
+
 // The store and what is done with it, on the history's thread.
 class HistoryWorker : public QObject
 {
@@ -70,13 +83,14 @@ class HistoryWorker : public QObject
                 problems << *why;
                 continue;
             }
-            JobRecord record = std::get<JobRecord>(read);
-            // A folder copied elsewhere is the job where it is now.
-            record.request.jobFolder = QFileInfo(path).absolutePath();
+            const JobRecord record = importedRecord(std::get<JobRecord>(read), path);
             if (!store)
                 continue;
+            // A job of the history stays as the history has it while it may still run,
+            // or while its folder is where the history says.
             const std::optional<JobRecord> existing = store->find(record.request.id);
-            if (existing && QFileInfo(existing->request.jobFolder).isDir()) {
+            if (existing && (existing->state != JobState::Ended ||
+                             QFileInfo(existing->request.jobFolder).isDir())) {
                 ++known;
                 continue;
             }
@@ -85,10 +99,8 @@ class HistoryWorker : public QObject
             else
                 ++recorded;
         }
-        if (recorded > 0) {
+        if (recorded > 0)
             emitChanged(history);
-            reportUnfinished(history);
-        }
         QMetaObject::invokeMethod(
             history,
             [history, recorded, known, problems] {

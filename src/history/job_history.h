@@ -33,14 +33,15 @@ class JobHistory : public QObject
     void save(const JobRecord &record);
     // Takes the job out of the history; its files stay.
     void remove(const JobId &id);
-    // Records the job folders found below the folder (by their tovalin-job.json).
+    // Records the job folders found below the folder (by their tovalin-job.json), as
+    // jobs that have ended: "unknown (imported)" where the record says otherwise.
     void importFolders(const QString &folder);
 
   signals:
     // The store is open (on) or the history is off for this run.
     void opened(bool on);
-    // Jobs recorded as not ended, to be looked for: when the store opens, and after an
-    // import.
+    // Jobs recorded as not ended, to be looked for, when the store opens. Imported
+    // records are never among them: they come in as ended.
     void unfinishedFound(const QVector<JobRecord> &unfinished);
     // Rows were written or taken out.
     void changed();

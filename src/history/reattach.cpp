@@ -1,18 +1,46 @@
 #include "reattach.h"
 
-void reattachJobs(const QVector<JobRecord> &unfinished, JobModel *model,
-                  const QHash<QString, JobBackend *> &backends)
+#include "jobs/where_jobs_run.h"
+
+Reattach chooseReattach(const JobRecord &record, const MachineIdentity &here)
 {
+    const MachineIdentity &started = record.machine;
+    if (!started.isKnown())
+        return Reattach::Follow;
+    if (started.host != here.host)
+        return Reattach::LeaveAlone;
+    // A scheduler's job runs on its cluster, whatever became of this computer; a
+    // study's job that only waited here starts as it would have.
+    const bool hadAProcessHere = record.backend == localBackendName &&
+                                 (record.process.pid > 0 || record.state != JobState::Waiting);
+    if (started.bootId != here.bootId && hadAProcessHere)
+        return Reattach::EndRestarted;
+    return Reattach::Follow;
+}
+
+QVector<JobRecord> reattachJobs(const QVector<JobRecord> &unfinished, JobModel *model,
+                                const QHash<QString, JobBackend *> &backends)
+{
+    const MachineIdentity here = thisMachine();
+    QVector<JobRecord> taken;
     for (const JobRecord &record : unfinished) {
         if (model->find(record.request.id))
             continue;
+        const Reattach choice = chooseReattach(record, here);
+        if (choice == Reattach::LeaveAlone)
+            continue;
+        taken.append(record);
         JobBackend *backend = backends.value(record.backend);
-        if (!backend) {
+        if (!backend || choice == Reattach::EndRestarted) {
             model->adopt(record, nullptr);
-            model->markEnded(record.request.id, JobOutcome());
+            model->markEnded(record.request.id,
+                             backend ? JobOutcome{JobOutcome::Unknown, -1, 0,
+                                                  QStringLiteral("the computer restarted")}
+                                     : JobOutcome());
             continue;
         }
         model->adopt(record, backend);
         backend->attach(record.request, record.process);
     }
+    return taken;
 }

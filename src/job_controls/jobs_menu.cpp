@@ -43,8 +43,8 @@ JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui, const QString &histor
     studyControls = new StudyControls(window, ui, jobsMenu, jobHistory, progress);
     connect(jobHistory, &JobHistory::unfinishedFound, this,
             [this, ui](const QVector<JobRecord> &unfinished) {
-                reattachJobs(unfinished, ui->jobModel, ui->backends->byName());
-                studyControls->resume(unfinished);
+                studyControls->resume(
+                    reattachJobs(unfinished, ui->jobModel, ui->backends->byName()));
             });
     connect(jobHistory, &JobHistory::changed, this, [this] {
         if (historyView)

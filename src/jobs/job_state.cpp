@@ -103,6 +103,8 @@ QString describeOutcome(const JobOutcome &outcome)
     case JobOutcome::NodeFailed:
         return QStringLiteral("the cluster node failed");
     case JobOutcome::Unknown:
+        if (!outcome.detail.isEmpty())
+            return QStringLiteral("unknown (%1)").arg(outcome.detail);
         break;
     }
     return QStringLiteral("ended, outcome unknown");

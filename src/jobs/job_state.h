@@ -36,7 +36,7 @@ struct JobOutcome
         OutOfMemory,   // the scheduler's memory limit
         Cancelled,     // cancelled on the scheduler by someone else
         NodeFailed,    // the scheduler lost the node
-        Unknown,       // ended, but nothing tells how
+        Unknown,       // ended, but nothing tells how; detail: what is known, if anything
     };
 
     Kind kind = Unknown;

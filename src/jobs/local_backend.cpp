@@ -160,8 +160,12 @@ void LocalBackend::attach(const JobRequest &request, const JobProcess &process)
         turns.atOnce = request.study.atOnce;
         ++turns.running;
     }
+    // The process must be the one started then (its start time) and still work in the
+    // job's folder: a record names a process, it does not make one a job's.
     const ProcessHandle shell = ProcessHandle::other(pid_t(process.pid), process.startTime);
-    if (process.pid <= 0 || !shell.isValid()) {
+    const QString workingFolder = process.pid > 0 ? workingFolderOf(pid_t(process.pid)) : QString();
+    if (!shell.isValid() || workingFolder.isEmpty() ||
+        workingFolder != QFileInfo(request.jobFolder).canonicalFilePath()) {
         if (hasSlots && process.pid > 0)
             freeSlotLater(request.study.studyId);
         emit ended(request.id, JobOutcome());

@@ -107,12 +107,14 @@ JobOutcome refineOutcome(const JobOutcome &process, const ReportValues &report)
             outcome.detail = notConvergedDetail(*report.failedToConvergeIn);
         } else {
             outcome.kind = JobOutcome::Completed;
+            outcome.detail.clear();
         }
         return outcome;
     }
     // Without a single report line nothing contradicts the process: a command that
-    // was not found, or a final command edited to write its report elsewhere.
-    if (report.lines == 0)
+    // was not found, or a final command edited to write its report elsewhere. A report
+    // that stops where a known cause stopped it (the computer restarted) is no crash.
+    if (report.lines == 0 || (process.kind == JobOutcome::Unknown && !process.detail.isEmpty()))
         return process;
     outcome.kind = JobOutcome::Crashed;
     return outcome;

@@ -32,6 +32,8 @@ JobOutcome processOutcome(const QString &process, const QString &run)
         return JobOutcome::stoppedByUser();
     if (process == QLatin1String("could not start"))
         return JobOutcome::couldNotStart(QStringLiteral("No such file or directory"));
+    if (process.startsWith(QLatin1String("unknown: ")))
+        return JobOutcome{JobOutcome::Unknown, -1, 0, process.mid(9)};
     return JobOutcome();
 }
 
@@ -195,6 +197,16 @@ void TestOutcomeRules::outcomes_data()
                                               << "exit 0"
                                               << "completed" << 0 << ""
                                               << "job_1: completed";
+    QTest::newRow("a known cause: the report stops where it stopped it")
+        << "crash_hess_linear_water"
+        << "unknown: the computer restarted"
+        << "unknown" << -1 << "the computer restarted"
+        << "job_1: unknown (the computer restarted)";
+    QTest::newRow("a known cause, and the report reached its end first")
+        << "opt_normal"
+        << "unknown: the computer restarted"
+        << "completed" << -1 << ""
+        << "job_1: optimization converged in 4 cycles, E = -11.391867 Eh";
     QTest::newRow("no report, no exit status") << ""
                                                << "unknown"
                                                << "unknown" << -1 << ""
