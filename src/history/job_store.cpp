@@ -11,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStandardPaths>
 #include <QVariant>
 
 namespace {
@@ -241,12 +240,6 @@ JobRecord jobRecordFrom(const QSqlQuery &query)
     record.figures.imaginaryCount = optionalInt(value("imaginary_count"));
     record.figures.freeEnergy = optionalDouble(value("free_energy"));
     return record;
-}
-
-QString defaultJobStorePath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/jobs.sqlite");
 }
 
 JobStore::JobStore(const QString &connectionName, const QString &path)

@@ -77,9 +77,6 @@ class JobStore
     std::unique_ptr<QSqlQuery> saving;
 };
 
-// Where the history lives: jobs.sqlite in the user's data folder.
-QString defaultJobStorePath();
-
 class QSqlQuery;
 // The record of the row a query stands on (SELECT * FROM jobs ...).
 JobRecord jobRecordFrom(const QSqlQuery &query);

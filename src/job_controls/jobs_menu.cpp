@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/ui_mainwindow.h"
 #include "common/line_printer.h"
+#include "history/history_place.h"
 #include "history/job_history.h"
 #include "history/job_history_window.h"
 #include "history/job_store.h"
@@ -14,11 +15,28 @@
 #include "study_controls.h"
 #include "where_jobs_run_menu.h"
 
+#include <QFileInfo>
 #include <QMenuBar>
+
+namespace {
+
+// The history given, else this computer's in the user's data folder, said once when
+// it is one of its own on a network file system.
+QString historyPathOr(const QString &given)
+{
+    if (!given.isEmpty())
+        return given;
+    const HistoryPlace place = defaultHistoryPlace();
+    if (!place.networkFileSystem.isEmpty() && !QFileInfo::exists(place.path))
+        printLine(ownHistoryNote(place));
+    return place.path;
+}
+
+} // namespace
 
 JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui, const QString &historyPath)
     : QObject(window), window(window), ui(ui),
-      jobHistory(new JobHistory(historyPath.isEmpty() ? defaultJobStorePath() : historyPath, this))
+      jobHistory(new JobHistory(historyPathOr(historyPath), this))
 {
     jobsMenu = new QMenu(QStringLiteral("Jobs"), ui->menubar);
     jobsMenu->setObjectName(QStringLiteral("menuJobs"));
