@@ -208,3 +208,29 @@ const SettingField *settingField(const QString &key)
             return &field;
     return nullptr;
 }
+
+std::optional<QString> loadBackProblem(const SettingField &field, const QString &text)
+{
+    if (field.control != SettingField::TextField)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return QStringLiteral("it holds a line break or a control character");
+    const QLatin1String key(field.key);
+    if (key == QLatin1String("structure"))
+        return std::nullopt;
+    if (key == QLatin1String("job")) {
+        if (text.contains(QLatin1Char('/')) || text == QLatin1String(".") ||
+            text == QLatin1String(".."))
+            return QStringLiteral("a job's name may not name another folder");
+        return std::nullopt;
+    }
+    // Numbers as xtb reads them: "4", "298.15", "1.0e-3", "2,3".
+    for (const QChar c : text)
+        if (!(c.isDigit() && c.unicode() < 128) && !QStringLiteral(".,+-eE").contains(c))
+            return QStringLiteral("it is not a plain number");
+    if (text.startsWith(QLatin1Char('-')))
+        return QStringLiteral("it begins with \"-\", which a command reads as an option");
+    return std::nullopt;
+}

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct SettingField
@@ -37,3 +38,9 @@ const std::vector<SettingField> &settingFields();
 
 // The field of that key; null when there is none.
 const SettingField *settingField(const QString &key);
+
+// Why a text kept elsewhere (a job's record) may not be put into the field: the
+// number fields go into the command line and the control input as they are, so they
+// take plain numbers only; the job name names the job's folder and report. Nothing
+// when it may. What a person types is the window's to take, not checked here.
+std::optional<QString> loadBackProblem(const SettingField &field, const QString &text);
