@@ -68,7 +68,7 @@ std::optional<QString> ReplacementFile::putInPlace(FileSync sync)
 {
     if (failure)
         return failure;
-    if (sync == FileSync::BeforeRename && ::fsync(file.fd) != 0)
+    if (sync == FileSync::BeforeRename && ::fdatasync(file.fd) != 0)
         return failWithErrno();
     if (::close(file.release()) != 0 || ::rename(temporary.constData(), target.constData()) != 0)
         return failWithErrno();
