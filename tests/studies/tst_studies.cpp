@@ -111,6 +111,16 @@ class XtbCounter
     std::thread watcher;
 };
 
+// Every job of the study has ended and its folder has been read: a job's end is known
+// a moment before its results are, and the table compares the energies it has.
+bool allResultsIn(const StudyTableModel &table)
+{
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (table.recordAt(row).state != JobState::Ended || table.recordAt(row).summary.isEmpty())
+            return false;
+    return true;
+}
+
 } // namespace
 
 class TestStudies : public WindowTest
@@ -418,7 +428,7 @@ void TestStudies::aFailedJobRunsAgainAndTheStudyReopens()
     StudyWindow *window = startWaters();
     QVERIFY(window);
     StudyTableModel &table = *window->model();
-    QTRY_COMPARE_WITH_TIMEOUT(table.unfinishedCount(), 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(allResultsIn(table), 30000);
     QCOMPARE(table.failedRows(), QVector<int>{2});
     QCOMPARE(table.index(2, StudyTableModel::Outcome).data().toString(),
              QStringLiteral("failed with exit status 1"));
