@@ -13,8 +13,9 @@ void writeFileOffThread(QThreadPool &pool, QObject *receiver, const QString &pat
 {
     pool.start([receiver, path, bytes, doneLine, show] {
         const QByteArray made = bytes();
-        const std::optional<QString> error =
-            made.isEmpty() ? QStringLiteral("nothing to write") : replaceFile(path, made);
+        const std::optional<QString> error = made.isEmpty()
+                                                 ? QStringLiteral("nothing to write")
+                                                 : replaceFile(path, made, FileSync::BeforeRename);
         const QString line =
             error ? QStringLiteral("Could not write %1: %2").arg(path, *error) : doneLine;
         QMetaObject::invokeMethod(

@@ -1,15 +1,12 @@
 #include "text_file.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include <sys/stat.h>
 
 std::optional<QString> writeTextFile(const QString &path, const QString &text)
 {
-    return writeBytes(path, text.toLocal8Bit());
-}
-
-std::optional<QString> writeBytes(const QString &path, const QByteArray &bytes)
-{
+    const QByteArray bytes = text.toLocal8Bit();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return file.errorString();
@@ -19,10 +16,14 @@ std::optional<QString> writeBytes(const QString &path, const QByteArray &bytes)
     return std::nullopt;
 }
 
-std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes)
+std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes, FileSync sync)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return std::nullopt;
+    ReplacementFile file(path);
+    struct stat existing;
+    if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        if (auto error = file.setMode(existing.st_mode & 07777))
+            return error;
+    if (auto error = file.append(bytes.constData(), size_t(bytes.size())))
+        return error;
+    return file.putInPlace(sync);
 }

@@ -2,6 +2,8 @@
 // fails.
 #pragma once
 
+#include "replacement_file.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,10 +13,10 @@
 // encoding, nothing added. Returns the reason when the file cannot be opened or
 // fully written, nothing on success.
 std::optional<QString> writeTextFile(const QString &path, const QString &text);
-// The same for bytes, written as they are.
-std::optional<QString> writeBytes(const QString &path, const QByteArray &bytes);
 
-// Writes the bytes to a new file that then takes the path's place: a write that fails
-// (a full disk, no permission) leaves whatever was there before untouched. Returns the
-// reason on failure, nothing on success.
-std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes);
+// Writes the bytes to a new file that then takes the path's place (ReplacementFile):
+// a write that fails leaves whatever was there untouched, and a symbolic link there
+// is replaced, its target left alone. A regular file replaced hands its permission
+// bits on, as a file written over in place keeps its own. Returns the reason on
+// failure, nothing on success.
+std::optional<QString> replaceFile(const QString &path, const QByteArray &bytes, FileSync sync);

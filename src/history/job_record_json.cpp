@@ -1,12 +1,12 @@
 #include "job_record_json.h"
 
 #include "common/paths.h"
+#include "common/text_file.h"
 #include "settings/setting_fields.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QSaveFile>
 
 namespace {
 
@@ -180,13 +180,8 @@ std::variant<JobRecord, QString> jobRecordFromJson(const QJsonObject &json)
 
 std::optional<QString> writeJobRecordFile(const JobRecord &record)
 {
-    QSaveFile file(paths::join(record.request.jobFolder, jobRecordFileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(QJsonDocument(jobRecordToJson(record)).toJson());
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return replaceFile(paths::join(record.request.jobFolder, jobRecordFileName),
+                       QJsonDocument(jobRecordToJson(record)).toJson(), FileSync::BeforeRename);
 }
 
 std::variant<JobRecord, QString> readJobRecordFile(const QString &path)

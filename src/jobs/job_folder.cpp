@@ -63,7 +63,9 @@ std::optional<QString> prepareJobFolder(const JobRequest &request,
         if (auto error = copyGfn0Parameters(request, warn))
             return error;
     const QString inputFile = paths::join(request.jobFolder, QStringLiteral("input.inp"));
-    if (const auto error = writeTextFile(inputFile, request.controlInput))
+    // Without a sync, as a study writes one per job, by the thousand.
+    if (const auto error =
+            replaceFile(inputFile, request.controlInput.toLocal8Bit(), FileSync::None))
         return QStringLiteral("Error: could not write %1: %2").arg(inputFile, *error);
     return std::nullopt;
 }

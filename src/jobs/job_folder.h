@@ -1,6 +1,8 @@
 // Making a job's folder ready to run in, the same for every backend: the folder
 // beside the structure, a copy of the structure, for GFN0-xTB the parameter file from
-// the xtb folder, and input.inp. What a step made stays when a later step fails.
+// the xtb folder, and input.inp. What a step made stays when a later step fails. Each
+// file takes the place of what was at its name, as a new file: a folder used again may
+// hold symbolic links there, and their targets are never written.
 #pragma once
 
 #include "job_request.h"

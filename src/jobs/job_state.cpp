@@ -11,9 +11,9 @@ constexpr const char *stateNames[] = {"preparing", "waiting", "queued", "running
 static_assert(std::size(stateNames) == static_cast<size_t>(JobState::Unknown) + 1);
 
 constexpr const char *outcomeNames[] = {
-    "completed", "not-converged", "xtb-error",       "failed",  "killed",
-    "crashed",   "stopped",       "could-not-start", "timeout", "out-of-memory",
-    "cancelled", "node-failed",   "unknown"};
+    "completed",     "not-converged", "md-unstable", "xtb-error",       "failed",
+    "killed",        "crashed",       "stopped",     "could-not-start", "timeout",
+    "out-of-memory", "cancelled",     "node-failed", "unknown"};
 static_assert(std::size(outcomeNames) == JobOutcome::Unknown + 1);
 
 template <typename Enum, size_t count>
@@ -74,6 +74,8 @@ QString describeOutcome(const JobOutcome &outcome)
     case JobOutcome::NotConverged:
         return outcome.detail.isEmpty() ? QStringLiteral("optimization did not converge")
                                         : outcome.detail;
+    case JobOutcome::MdUnstable:
+        return outcome.detail.isEmpty() ? QStringLiteral("MD unstable") : outcome.detail;
     case JobOutcome::XtbError:
         return QStringLiteral("xtb error: ") + outcome.detail;
     case JobOutcome::Failed:

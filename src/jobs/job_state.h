@@ -26,6 +26,7 @@ struct JobOutcome
     enum Kind {
         Completed,      // exit status 0 and nothing in the report says otherwise
         NotConverged,   // completed, but the optimization did not converge
+        MdUnstable,     // completed, but xtb broke the dynamics off as unstable
         XtbError,       // xtb stopped on an error; detail holds its root cause
         Failed,         // a non-zero exit status without more said
         KilledBySignal, // ended by a signal nobody here sent
@@ -44,8 +45,9 @@ struct JobOutcome
     int exitStatus = -1;
     // The signal that ended the process, for KilledBySignal; else 0.
     int signal = 0;
-    // CouldNotStart: the reason; XtbError: xtb's root-cause line; TimedOut and the
-    // other scheduler endings: the scheduler's words; otherwise empty.
+    // CouldNotStart: the reason; XtbError: xtb's root-cause line; NotConverged and
+    // MdUnstable: the whole line said of them; TimedOut and the other scheduler
+    // endings: the scheduler's words; otherwise empty.
     QString detail;
 
     // How a process that was waited for ended: exit 0 completed, another exit status

@@ -33,6 +33,15 @@ QString notConvergedDetail(int cycleCount)
     return QStringLiteral("optimization did not converge in ") + cycles(cycleCount);
 }
 
+QString mdUnstableDetail(const ReportValues &report)
+{
+    const double reached = report.mdSteps.isEmpty() ? 0 : report.mdSteps.last().time;
+    QString detail = QStringLiteral("MD unstable: ended at ") + picoseconds(reached);
+    if (report.md.time)
+        detail += QStringLiteral(" of ") + picoseconds(*report.md.time);
+    return detail + QStringLiteral(" ps");
+}
+
 // What a completed run gives: its task and the figures that matter for it.
 QString completedSummary(const ReportValues &report)
 {
@@ -102,7 +111,10 @@ JobOutcome refineOutcome(const JobOutcome &process, const ReportValues &report)
     if (report.finished) {
         if (process.kind == JobOutcome::Failed)
             return process;
-        if (report.failedToConvergeIn) {
+        if (report.mdUnstable) {
+            outcome.kind = JobOutcome::MdUnstable;
+            outcome.detail = mdUnstableDetail(report);
+        } else if (report.failedToConvergeIn) {
             outcome.kind = JobOutcome::NotConverged;
             outcome.detail = notConvergedDetail(*report.failedToConvergeIn);
         } else {

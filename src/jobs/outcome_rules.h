@@ -1,5 +1,6 @@
 // How a job ended, told from both its process and its report: xtb ends a failed
-// optimization with exit status 0, and the report is the only place that says so;
+// optimization, and a dynamics it broke off as unstable, with exit status 0, and the
+// report is the only place that says so;
 // an exit status of 1 may be an input error with xtb's reason in the report, or a
 // run stopped from outside. Pure functions over values.
 #pragma once
@@ -20,6 +21,9 @@
 //      xtbErrorCause() as the detail.
 //   3. The report reached its end ("* finished run on …"):
 //      - a non-zero exit status stays Failed;
+//      - a dynamics xtb broke off ("MD is unstable"): MdUnstable, with the detail
+//        "MD unstable: ended at t of T ps", t the time of the last progress line
+//        (xtb prints none at the step it breaks off at) and T the run's length;
 //      - an optimization that failed to converge: NotConverged, with the detail
 //        "optimization did not converge in n cycles";
 //      - otherwise Completed (exit status 0, or -1 when unknown).
@@ -42,6 +46,7 @@ QString xtbErrorCause(const ReportMessage &error);
 //   "job_1: optimization did not converge in 3 cycles, E = -11.386750 Eh"
 //   "job_2: xtb error: solvent: 'x' is not parametrized"
 //   "job_3: MD finished, 2.0 ps, average Etot = -11.363762 Eh"
+//   "job_8: MD unstable: ended at 0.0 of 1.0 ps"
 //   "job_5: frequencies, E = -11.388269 Eh, G = -11.335478 Eh, 1 imaginary frequency,
 //    Hessian at a geometry that is not fully optimized"
 //   "job_6: single point, E = -5.070544 Eh"

@@ -52,8 +52,9 @@ QVector<ResultRow> resultRows(const ReportValues &values)
     if (values.convergedAfter || values.failedToConvergeIn || !values.cycles.isEmpty())
         rows.add(QStringLiteral("Optimization cycles"), cyclesValue(values));
     if (values.hasDynamics()) {
-        // xtb prints no progress line for the last step: the set-up says how far it went.
-        if (values.mdFinished)
+        // xtb prints no progress line for the last step: the set-up says how far it went,
+        // unless xtb broke the run off.
+        if (values.mdFinished && !values.mdUnstable)
             rows.add(QStringLiteral("MD time"), values.md.time, "ps");
         else if (!values.mdSteps.isEmpty())
             rows.add(QStringLiteral("MD time reached"), values.mdSteps.last().time, "ps");

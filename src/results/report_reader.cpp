@@ -212,7 +212,9 @@ void ReportReader::readLine(const char *begin, const char *end)
             place.inMdTable = true;
         break;
     case 'M':
-        if (indent == 1)
+        if (indent == 1 && line.skip("MD is unstable, emergency exit"))
+            current.mdUnstable = true;
+        else if (indent == 1)
             readMdSetupLine(line);
         break;
     case 'd':

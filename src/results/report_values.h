@@ -130,6 +130,10 @@ struct ReportValues
     std::optional<int> sccFailedWithin;    // "convergence criteria cannot be satisfied within n"
     MdAverages mdAverages;
     bool mdFinished = false; // "normal exit of md()"
+    // "MD is unstable, emergency exit": xtb broke the dynamics off (a temperature above
+    // 10000 K, an energy out of bounds), and still ends it with "normal exit of md()"
+    // and exit status 0.
+    bool mdUnstable = false;
 
     // Summary: the last value printed, in a SUMMARY block or the final box. After a
     // dynamics these belong to the starting geometry, as xtb prints none later.

@@ -21,6 +21,14 @@ int positiveNumber(const QString &text)
     return ok && number > 0 ? number : 0;
 }
 
+// Scripts are made anew at each start, for an array by the thousand: no sync each.
+std::optional<QString> writeScript(const QString &path, const QString &text)
+{
+    if (const auto error = replaceFile(path, text.toLocal8Bit(), FileSync::None))
+        return QStringLiteral("could not write %1: %2").arg(path, *error);
+    return std::nullopt;
+}
+
 // Text inside a comment line: a line break in it would end the comment and make the
 // rest a command.
 QString commentText(QString text)
@@ -93,6 +101,13 @@ int cpusPerTask(const SlurmSettings &settings, const SettingsSnapshot &jobSettin
 QString errorFileName(const QString &jobName)
 {
     return jobName + QStringLiteral(".err");
+}
+
+std::optional<QString> writeJobScript(const JobRequest &request, const SlurmSettings &settings,
+                                      const QString &jobFolder)
+{
+    return writeScript(paths::join(request.jobFolder, jobScriptName),
+                       jobScript(request, settings, jobFolder));
 }
 
 QStringList sbatchArguments(const QString &jobName, const QString &jobFolder)
@@ -179,20 +194,16 @@ std::optional<QString> writeArrayFiles(const QVector<JobRequest> &requests,
         return QStringLiteral("could not make %1").arg(links);
     for (const JobRequest &request : requests) {
         const QString name = paths::fileName(request.jobFolder);
-        const QString script = paths::join(request.jobFolder, jobScriptName);
-        if (const auto error = writeTextFile(
-                script, jobScript(request, settings, paths::join(studyFolderThere, name))))
-            return QStringLiteral("could not write %1: %2").arg(script, *error);
+        if (auto error = writeJobScript(request, settings, paths::join(studyFolderThere, name)))
+            return error;
         // Relative, so that it leads to the job's folder on the cluster too.
         const QString link = paths::join(links, QString::number(request.study.row));
         QFile::remove(link); // of an earlier run in this study folder
         if (!QFile::link(QStringLiteral("../") + name, link))
             return QStringLiteral("could not make the link %1").arg(link);
     }
-    const QString script = paths::join(studyFolder, arrayScriptName);
-    if (const auto error = writeTextFile(script, arrayScript(requests, settings, studyFolderThere)))
-        return QStringLiteral("could not write %1: %2").arg(script, *error);
-    return std::nullopt;
+    return writeScript(paths::join(studyFolder, arrayScriptName),
+                       arrayScript(requests, settings, studyFolderThere));
 }
 
 QString arrayTasksText(QVector<int> rows, int atOnce)

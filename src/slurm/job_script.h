@@ -35,6 +35,12 @@ int cpusPerTask(const SlurmSettings &settings, const SettingsSnapshot &jobSettin
 QString jobScript(const JobRequest &request, const SlurmSettings &settings,
                   const QString &jobFolder);
 
+// Writes the script into the job folder as job.sh, in place of what is there under that
+// name (a symbolic link left there is replaced, never written through). The line why
+// it could not be written, or nothing.
+std::optional<QString> writeJobScript(const JobRequest &request, const SlurmSettings &settings,
+                                      const QString &jobFolder);
+
 // sbatch --parsable with the job name and the output file as arguments (an #SBATCH
 // line cannot hold a name with blanks), and the script in jobFolder.
 QStringList sbatchArguments(const QString &jobName, const QString &jobFolder);

@@ -2,7 +2,6 @@
 
 #include "command_runner.h"
 #include "common/paths.h"
-#include "common/text_file.h"
 #include "job_script.h"
 #include "slurm_states.h"
 
@@ -113,9 +112,8 @@ void SlurmBackend::start(const JobRequest &request)
     if (const auto problem = slurmSettingsProblem(settings))
         return failToStart(id, *problem);
     const Job &job = jobs[id];
-    const QString scriptPath = paths::join(request.jobFolder, jobScriptName);
-    if (const auto error = writeTextFile(scriptPath, jobScript(request, settings, job.folderThere)))
-        return failToStart(id, QStringLiteral("could not write %1: %2").arg(scriptPath, *error));
+    if (const auto error = writeJobScript(request, settings, job.folderThere))
+        return failToStart(id, *error);
     sendAndSubmit({id}, QStringLiteral("job folder"), request.jobFolder, job.folderThere,
                   sbatchArguments(request.jobName, job.folderThere));
 }

@@ -97,7 +97,8 @@ Result<Study> studyFromJson(const QByteArray &text)
 
 std::optional<QString> writeStudyFile(const Study &study)
 {
-    return replaceFile(paths::join(study.folder, studyFileName), studyToJson(study));
+    return replaceFile(paths::join(study.folder, studyFileName), studyToJson(study),
+                       FileSync::BeforeRename);
 }
 
 Result<Study> readStudyFile(const QString &folder)

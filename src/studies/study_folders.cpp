@@ -22,12 +22,14 @@ std::optional<QString> writeStudyFolders(const StudyPlan &plan,
     };
     for (int row = 0; row < plan.requests.size(); ++row) {
         const JobRequest &request = plan.requests[row];
-        // A frame becomes the job's structure file in its folder.
+        // A frame becomes the job's structure file in its folder. No sync each: a study
+        // of a thousand starts writes a thousand of them while the chemist waits.
         if (!plan.frameTexts[row].isEmpty()) {
             if (!QDir().mkpath(request.jobFolder))
                 return QStringLiteral("Error: could not create the job folder ") +
                        request.jobFolder;
-            if (const auto error = writeBytes(request.structurePath, plan.frameTexts[row]))
+            if (const auto error =
+                    replaceFile(request.structurePath, plan.frameTexts[row], FileSync::None))
                 return QStringLiteral("Error: could not write %1: %2")
                     .arg(request.structurePath, *error);
         }

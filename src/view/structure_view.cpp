@@ -1,7 +1,9 @@
 #include "structure_view.h"
 
 #include "app/dialogs.h"
+#include "app/file_writes.h"
 #include "atom_table_model.h"
+#include "common/text_file.h"
 #include "molecule_view.h"
 #include "results/element_table.h"
 #include "view_module.h"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
@@ -421,12 +422,13 @@ bool StructureView::saveImage(const QString &path, QString *error) const
         *error = QStringLiteral("there is no 3D drawing to save");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !shot.save(&file, "PNG") || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    const QByteArray png = pngOf(shot)();
+    const std::optional<QString> failed = png.isEmpty()
+                                              ? QStringLiteral("the image could not be made a PNG")
+                                              : replaceFile(path, png, FileSync::BeforeRename);
+    if (failed)
+        *error = *failed;
+    return !failed;
 }
 
 void StructureView::askAndSaveImage()

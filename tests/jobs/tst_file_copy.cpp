@@ -1,4 +1,6 @@
 #include "jobs/file_copy.h"
+#include "support/file_access.h"
+#include "support/planted_link.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,12 +31,6 @@ bool writeFile(const QString &path, const QByteArray &content, mode_t mode)
         return false;
     file.close();
     return ::chmod(encoded(path).constData(), mode) == 0;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // Permission bits, or -1 when nothing is there.
@@ -89,6 +85,8 @@ class TestFileCopy : public QObject
     void refusesToCopyOntoItself();
     void reportsWhatFailed_data();
     void reportsWhatFailed();
+    void replacesALinkAtTheDestination();
+    void copyThatFailsLeavesTheEarlierCopy();
 
   private:
     QString at(const QString &name) const { return caseDir->filePath(name); }
@@ -404,6 +402,43 @@ void TestFileCopy::reportsWhatFailed()
         // A copy that cannot read its source creates nothing.
         QCOMPARE(modeOf(at(destinationName)), -1);
     }
+}
+
+// A job folder used again may hold a link where the copy goes: the copy takes the
+// link's place, and the file the link leads to stays as it was.
+void TestFileCopy::replacesALinkAtTheDestination()
+{
+    const QByteArray content("3\n\nO 0 0 0\nH 0 0.76 0.59\nH 0 -0.76 0.59\n");
+    const QString source = at(QStringLiteral("water.xyz"));
+    QVERIFY(writeFile(source, content, 0640));
+    QVERIFY(QDir(caseDir->path()).mkdir(QStringLiteral("job_1")));
+    const QString destination = at(QStringLiteral("job_1/water.xyz"));
+    const QString target = at(QStringLiteral(".bashrc"));
+    QVERIFY(plantLink(destination, target));
+
+    const auto error = copyFileWithMode(source, destination);
+    QVERIFY2(!error, error ? qPrintable(*error) : "");
+    QCOMPARE(entryKind(destination), QStringLiteral("file"));
+    QCOMPARE(readFile(destination), content);
+    QCOMPARE(modeOf(destination), 0640);
+    QCOMPARE(readFile(target), linkTargetBytes);
+    QCOMPARE(treeOf(at(QStringLiteral("job_1"))), QStringList{"water.xyz"});
+}
+
+// A source that opens but cannot be read to its end (here the process's own memory,
+// whose first page is not mapped): the copy of an earlier run stays as it was, and no
+// half copy is left beside it.
+void TestFileCopy::copyThatFailsLeavesTheEarlierCopy()
+{
+    QVERIFY(QDir(caseDir->path()).mkdir(QStringLiteral("job_1")));
+    const QString destination = at(QStringLiteral("job_1/water.xyz"));
+    const QByteArray earlier("3\n\nO 0 0 0\nH 0 0.76 0.59\nH 0 -0.76 0.59\n");
+    QVERIFY(writeFile(destination, earlier, 0644));
+
+    const auto reason = copyFileWithMode(QStringLiteral("/proc/self/mem"), destination);
+    QCOMPARE(reason.value_or(QString()), systemError(EIO));
+    QCOMPARE(readFile(destination), earlier);
+    QCOMPARE(treeOf(at(QStringLiteral("job_1"))), QStringList{"water.xyz"});
 }
 
 QTEST_APPLESS_MAIN(TestFileCopy)

@@ -1,10 +1,12 @@
 // "RUN JOB": the job folder beside the structure, the copies made there, the printed
 // command line, and the stand-in xtb that the shell starts in that folder.
 
+#include "history/job_record_json.h"
 #include "support/file_access.h"
 #include "support/job_finished_lines.h"
 #include "support/job_in_window.h"
 #include "support/leftover_processes.h"
+#include "support/planted_link.h"
 #include "support/process_table.h"
 #include "support/stand_in_xtb.h"
 #include "support/stream_capture.h"
@@ -67,6 +69,8 @@ class TestLaunch : public WindowTest
     void structureGoneAfterItWasSelected();
     void noStructureSelected();
     void inputFileThatCannotBeWritten();
+    void filesTakeThePlaceOfALink_data();
+    void filesTakeThePlaceOfALink();
 
   private:
     QString cwd() const { return workingDir->path(); }
@@ -708,6 +712,60 @@ void TestLaunch::inputFileThatCannotBeWritten()
     QCOMPARE(readFile(jobFolder + QStringLiteral("/water.xyz")), readFile(structure));
     QCOMPARE(rows(f->ui.listWidget_2), QStringList());
     QVERIFY(f->ui.process_ids.isEmpty());
+}
+
+void TestLaunch::filesTakeThePlaceOfALink_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("method");
+    QTest::newRow("the structure's copy") << "water.xyz"
+                                          << "GFN2-xTB";
+    QTest::newRow("the control input") << "input.inp"
+                                       << "GFN2-xTB";
+    QTest::newRow("the GFN0 parameter file") << "param_gfn0-xtb.txt"
+                                             << "GFN0-xTB";
+    QTest::newRow("the job's record") << "tovalin-job.json"
+                                      << "GFN2-xTB";
+}
+
+// A job folder used again, where a file that RUN JOB writes is a symbolic link to a
+// file of the chemist's elsewhere: the job's own file takes the link's place, and the
+// file the link led to stays as it was.
+void TestLaunch::filesTakeThePlaceOfALink()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, method);
+    const QString jobFolder = inMol(QStringLiteral("job_1"));
+    const QString written = jobFolder + QLatin1Char('/') + name;
+    const QString target = cwd() + QStringLiteral("/bashrc");
+    QVERIFY(QDir().mkpath(jobFolder));
+    QVERIFY(plantLink(written, target));
+    const QByteArray parameters = "GFN0 parameters\n";
+    QVERIFY(writeFile(xtbFolder + QStringLiteral("/param_gfn0-xtb.txt"), parameters));
+    prepare(QStringLiteral("job_1"),
+            QStringLiteral("--gfn 2 water.xyz --input input.inp > job_1.out"));
+    f->ui.comboBox_2->setCurrentIndex(f->ui.comboBox_2->findText(method));
+    f->ui.textEdit_5->setPlainText(QStringLiteral("$chrg\n    0\n$end\n"));
+    f->dialogs.nextAnswers << true;
+    run();
+    QCOMPARE(rows(f->ui.listWidget_2), QStringList{"job_1"});
+    WAIT_UNTIL_NO_JOB_IS_LISTED();
+
+    // The job's record is written by the history's thread.
+    QTRY_COMPARE_WITH_TIMEOUT(entryKind(written), QStringLiteral("file"), 5000);
+    QCOMPARE(readFile(target), linkTargetBytes);
+    if (name == QLatin1String("tovalin-job.json")) {
+        const auto record = readJobRecordFile(written);
+        QVERIFY2(
+            std::holds_alternative<JobRecord>(record),
+            qPrintable(std::get_if<QString>(&record) ? *std::get_if<QString>(&record) : QString()));
+        QCOMPARE(std::get<JobRecord>(record).request.jobName, QStringLiteral("job_1"));
+    } else {
+        const QByteArray expected = name == QLatin1String("water.xyz")   ? readFile(structure)
+                                    : name == QLatin1String("input.inp") ? "$chrg\n    0\n$end\n"
+                                                                         : parameters;
+        QCOMPARE(readFile(written), expected);
+    }
 }
 
 QTEST_MAIN(TestLaunch)

@@ -122,6 +122,18 @@ void TestOutcomeRules::outcomes_data()
                              << "rc"
                              << "completed" << 0 << ""
                              << "job_1: MD finished, 5.0 ps, average Etot = -11.372996 Eh";
+    // xtb finds the dynamics unstable at its first steps, breaks it off, and still ends
+    // the run as finished, with exit status 0.
+    QTest::newRow("MD broken off as unstable, exit 0")
+        << "md_unstable_water"
+        << "rc"
+        << "md-unstable" << 0 << "MD unstable: ended at 0.0 of 1.0 ps"
+        << "job_1: MD unstable: ended at 0.0 of 1.0 ps";
+    QTest::newRow("MD broken off as unstable, with a failing exit status")
+        << "md_unstable_water"
+        << "exit 2"
+        << "failed" << 2 << ""
+        << "job_1: failed with exit status 2";
     QTest::newRow("optimization, then MD") << "omd_ethanol"
                                            << "rc"
                                            << "completed" << 0 << ""
@@ -178,6 +190,11 @@ void TestOutcomeRules::outcomes_data()
         << "unknown"
         << "not-converged" << -1 << "optimization did not converge in 3 cycles"
         << "job_1: optimization did not converge in 3 cycles, E = -11.388123 Eh";
+    QTest::newRow("report alone: MD broken off as unstable")
+        << "md_unstable_water"
+        << "unknown"
+        << "md-unstable" << -1 << "MD unstable: ended at 0.0 of 1.0 ps"
+        << "job_1: MD unstable: ended at 0.0 of 1.0 ps";
     QTest::newRow("report alone: xtb error")
         << "err_bad_solvent"
         << "unknown"
@@ -275,6 +292,9 @@ void TestOutcomeRules::jobFolders_data()
     QTest::newRow("MD") << "md_methane"
                         << "completed"
                         << "dynamics 40 frames";
+    QTest::newRow("MD broken off as unstable") << "md_unstable_water"
+                                               << "md-unstable"
+                                               << "dynamics 1 frames";
     QTest::newRow("MD stopped from outside") << "cancel_md_sigterm"
                                              << "crashed"
                                              << "dynamics 34 frames";

@@ -226,6 +226,13 @@ void TestProgressFigures::resultRowsOfRealRuns_data()
         << "Total energy (starting geometry)=-11.391442341853 Eh; "
            "HOMO-LUMO gap (starting geometry)=12.606373023066 eV; "
            "Dipole (starting geometry)=1.756 Debye; MD time reached=1.6 ps";
+    QTest::newRow("dynamics xtb broke off: how far it went, not the length asked for")
+        << "md_unstable_water"
+        << "Total energy (starting geometry)=-5.070370761845 Eh; "
+           "HOMO-LUMO gap (starting geometry)=14.629673576893 eV; "
+           "Dipole (starting geometry)=2.271 Debye; MD time reached=0 ps; "
+           "Average Etot=-4.738233193701817 Eh; Average T=1281.3313564272567 K; "
+           "Wall time=0.008 s";
     QTest::newRow("optimization and frequencies with thermochemistry")
         << "ohess_water"
         << "Final energy=-5.070544374391 Eh; HOMO-LUMO gap=14.384586497637 eV; "

@@ -14,6 +14,7 @@
 #include "support/holds_throughout.h"
 #include "support/job_in_window.h"
 #include "support/leftover_processes.h"
+#include "support/planted_link.h"
 #include "support/stand_in_xtb.h"
 #include "support/widget_actions.h"
 #include "support/window_fixture.h"
@@ -274,6 +275,18 @@ void TestProgressWindow::exportWritesAllValuesAndThePlot()
     f->dialogs.nextSaveNames << csv;
     clickButton(progress, "exportDataButton");
     QTRY_COMPARE(messageLine(progress), QStringLiteral("Exported 5 MD steps to ") + csv);
+
+    // The suggested name, where a link to a file of the chemist's lies: the export
+    // takes the link's place, and that file stays as it was.
+    const QString suggested = jobFolder(QStringLiteral("md")) + "/md-md.csv";
+    const QString target = workingDir->path() + QStringLiteral("/bashrc");
+    QVERIFY(plantLink(suggested, target));
+    f->dialogs.nextSaveNames << suggested;
+    clickButton(progress, "exportDataButton");
+    QTRY_COMPARE(messageLine(progress), QStringLiteral("Exported 5 MD steps to ") + suggested);
+    QCOMPARE(entryKind(suggested), QStringLiteral("file"));
+    QCOMPARE(readFile(suggested), readFile(csv));
+    QCOMPARE(readFile(target), linkTargetBytes);
 }
 
 void TestProgressWindow::storedJobsOpenFromTheirFolders_data()

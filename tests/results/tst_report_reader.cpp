@@ -78,6 +78,8 @@ QString actual(const ReportValues &v, const QString &key)
     }
     if (key == QLatin1String("mdFinished"))
         return yesNo(v.mdFinished);
+    if (key == QLatin1String("mdUnstable"))
+        return yesNo(v.mdUnstable);
     if (key == QLatin1String("average"))
         return optionalNumber(v.mdAverages.etot) + QLatin1Char(',') +
                optionalNumber(v.mdAverages.temperature);
@@ -159,7 +161,7 @@ bool sameValue(const QString &actualText, const QString &expectedText)
 
 // What every report gives unless its row says otherwise.
 const char *const defaults = "version=6.5.1; method=GFN2-xTB; cycles=0; mdSteps=0; "
-                             "mdFinished=no; average=none,none; optimization=/none; "
+                             "mdFinished=no; mdUnstable=no; average=none,none; optimization=/none; "
                              "md=none,none,none,none,none; converged=none; failedIn=none; "
                              "sccFailedWithin=none; gsolv=none; solvation=/; frequencies=0; "
                              "imaginary=0; nonStationary=no; thermo=none,none,none,none; "
@@ -187,14 +189,23 @@ ReportValues readWhole(const QByteArray &report)
 // Tells where two values differ, for a failure message.
 QString difference(const ReportValues &a, const ReportValues &b)
 {
-    const char *keys[] = {
-        "version",    "method",          "call",    "electrons",   "restarted",
-        "solvation",  "optimization",    "md",      "mdSteps",     "lastMdStep",
-        "mdFinished", "average",         "cycles",  "lastCycle",   "converged",
-        "failedIn",   "sccFailedWithin", "energy",  "gradient",    "gap",
-        "dipole",     "gsolv",           "charge",  "frequencies", "frequencyRange",
-        "imaginary",  "nonStationary",   "thermo",  "wall",        "error",
-        "warning",    "errorDetail",     "finished"};
+    const char *keys[] = {"version",      "method",
+                          "call",         "electrons",
+                          "restarted",    "solvation",
+                          "optimization", "md",
+                          "mdSteps",      "lastMdStep",
+                          "mdFinished",   "mdUnstable",
+                          "average",      "cycles",
+                          "lastCycle",    "converged",
+                          "failedIn",     "sccFailedWithin",
+                          "energy",       "gradient",
+                          "gap",          "dipole",
+                          "gsolv",        "charge",
+                          "frequencies",  "frequencyRange",
+                          "imaginary",    "nonStationary",
+                          "thermo",       "wall",
+                          "error",        "warning",
+                          "errorDetail",  "finished"};
     for (const char *key : keys) {
         const QString name = QLatin1String(key);
         if (actual(a, name) != actual(b, name))
@@ -315,6 +326,13 @@ void TestReportReader::valuesOfRealReports_data()
            "lastMdStep=800,1.60,-11.37015,0.0096,311,318,-11.37710; mdFinished=yes; "
            "average=-11.363762052928815,308.66614997761764; energy=-11.391442341853; "
            "gradient=0.017984910355; gap=12.606373023066; dipole=1.756; wall=1.885";
+    QTest::newRow("MD broken off as unstable: its averages, an ending all the same")
+        << "md_unstable_water"
+        << "call=xtb --gfn 2 water.xyz --input input.inp --md; electrons=8; restarted=no; "
+           "md=1.00,2.00,298.15,500,50.00; mdSteps=1; "
+           "lastMdStep=0,0.00,0.00000,0.0099,0,0,-5.06046; mdFinished=yes; mdUnstable=yes; "
+           "average=-4.7382331937018174,1281.3313564272567; energy=-5.070370761845; "
+           "gradient=0.007221585093; gap=14.629673576893; dipole=2.271; wall=0.008";
     QTest::newRow("5 ps MD")
         << "md_ethanol_5ps_growth"
         << "md=5.00,1.00,300.00,5000,50.00; mdSteps=25; "

@@ -6,6 +6,7 @@
 
 #include "slurm/job_script.h"
 #include "slurm_test_support.h"
+#include "support/planted_link.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -38,6 +39,8 @@ class TestJobScript : public QObject
     void arrayProblem();
     void eachTaskRunsItsOwnJob_data();
     void eachTaskRunsItsOwnJob();
+    void scriptsTakeThePlaceOfALink_data();
+    void scriptsTakeThePlaceOfALink();
 };
 
 Q_DECLARE_METATYPE(JobRequest)
@@ -520,6 +523,47 @@ void TestJobScript::eachTaskRunsItsOwnJob()
         const QString name = QFileInfo(everything.next()).fileName();
         QVERIFY2(!name.startsWith(QLatin1String("pwned")), qPrintable(everything.filePath()));
     }
+}
+
+void TestJobScript::scriptsTakeThePlaceOfALink_data()
+{
+    QTest::addColumn<QString>("linkAt"); // in the study folder
+    QTest::addColumn<bool>("asArray");
+    QTest::newRow("a job's job.sh") << "job_1/job.sh" << false;
+    QTest::newRow("the job.sh of an array's task") << "job_2/job.sh" << true;
+    QTest::newRow("slurm-array.sh") << "slurm-array.sh" << true;
+}
+
+// A folder used again, where a script goes, holds a symbolic link to a file of the
+// chemist's elsewhere: the script takes the link's place, and that file stays as it
+// was.
+void TestJobScript::scriptsTakeThePlaceOfALink()
+{
+    QFETCH(QString, linkAt);
+    QFETCH(bool, asArray);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString studyFolder = root.filePath(QStringLiteral("study_1"));
+    const QVector<JobRequest> requests = studyJobs(studyFolder, {"job_1", "job_2"}, 0);
+    for (const JobRequest &request : requests)
+        QVERIFY(QDir().mkpath(request.jobFolder));
+    const QString written = paths::join(studyFolder, linkAt);
+    const QString target = root.filePath(QStringLiteral(".bashrc"));
+    QVERIFY(plantLink(written, target));
+
+    QString expected;
+    if (!asArray) {
+        QCOMPARE(writeJobScript(requests[0], SlurmSettings{}, requests[0].jobFolder), std::nullopt);
+        expected = jobScript(requests[0], SlurmSettings{}, requests[0].jobFolder);
+    } else {
+        QCOMPARE(writeArrayFiles(requests, SlurmSettings{}, studyFolder), std::nullopt);
+        expected = linkAt == arrayScriptName
+                       ? arrayScript(requests, SlurmSettings{}, studyFolder)
+                       : jobScript(requests[1], SlurmSettings{}, requests[1].jobFolder);
+    }
+    QCOMPARE(entryKind(written), QStringLiteral("file"));
+    QCOMPARE(readFile(written), expected.toLocal8Bit());
+    QCOMPARE(readFile(target), linkTargetBytes);
 }
 
 QTEST_APPLESS_MAIN(TestJobScript)

@@ -3,8 +3,11 @@
 // of the system, and the study window's table of relative energies and weights. Bad
 // input is refused with one line before anything is written or started.
 
+#include "history/history_table_model.h"
 #include "history/job_history_window.h"
 #include "job_controls/study_controls.h"
+#include "progress/progress_test_support.h"
+#include "progress/progress_window.h"
 #include "progress/progress_windows.h"
 #include "studies/study_dialog.h"
 #include "studies/study_file.h"
@@ -35,6 +38,7 @@
 namespace {
 
 const QString ensembleName = QStringLiteral("butanol-conformers.xyz");
+const QString unstableReport = QStringLiteral("xtb-reports/md_unstable_water/job.out");
 constexpr int conformers = 8;
 
 QString testData(const QString &name)
@@ -111,6 +115,16 @@ class XtbCounter
     std::thread watcher;
 };
 
+// Every job of the study has ended and its folder has been read: a job's end is known
+// a moment before its results are, and the table compares the energies it has.
+bool allResultsIn(const StudyTableModel &table)
+{
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (table.recordAt(row).state != JobState::Ended || table.recordAt(row).summary.isEmpty())
+            return false;
+    return true;
+}
+
 } // namespace
 
 class TestStudies : public WindowTest
@@ -125,6 +139,7 @@ class TestStudies : public WindowTest
     void badInputStartsNothing();
     void framesThatDisagreeAreLeftOutWithALine();
     void aFailedJobRunsAgainAndTheStudyReopens();
+    void aDynamicsXtbBrokeOffIsNoCompletedJob();
     void stoppingTheStudyEndsRunningAndWaitingJobs();
 
   private:
@@ -133,8 +148,9 @@ class TestStudies : public WindowTest
     void setUpEnsemble();
     StudyControls *studies() const { return f->jobsMenu->studies(); }
     // Six waters as frames of one file, a stand-in for xtb that fails in the folders
-    // named in fail/ and holds in those named in hold/, and the study started two at a
-    // time; its window.
+    // named in fail/, writes the real report of a dynamics that xtb broke off as
+    // unstable in those named in unstable/ and holds in those named in hold/, and the
+    // study started two at a time; its window.
     StudyWindow *startWaters();
     QString marker(const QString &kind, int row) const
     {
@@ -379,6 +395,10 @@ StudyWindow *TestStudies::startWaters()
                                "if [ -e '" +
                                QFile::encodeName(here) +
                                "/fail/'$name ]; then exit 1; fi\n"
+                               "if [ -e '" +
+                               QFile::encodeName(here) + "/unstable/'$name ]; then cat '" +
+                               QFile::encodeName(testData(unstableReport)) +
+                               "'; exit 0; fi\n"
                                "while [ -e '" +
                                QFile::encodeName(here) +
                                "/hold/'$name ]; do sleep 0.02; done\n"
@@ -418,7 +438,7 @@ void TestStudies::aFailedJobRunsAgainAndTheStudyReopens()
     StudyWindow *window = startWaters();
     QVERIFY(window);
     StudyTableModel &table = *window->model();
-    QTRY_COMPARE_WITH_TIMEOUT(table.unfinishedCount(), 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(allResultsIn(table), 30000);
     QCOMPARE(table.failedRows(), QVector<int>{2});
     QCOMPARE(table.index(2, StudyTableModel::Outcome).data().toString(),
              QStringLiteral("failed with exit status 1"));
@@ -477,6 +497,44 @@ void TestStudies::aFailedJobRunsAgainAndTheStudyReopens()
     QTest::mouseClick(history->findChild<QPushButton *>(QStringLiteral("openStudyButton")),
                       Qt::LeftButton);
     QVERIFY(f->window.findChild<StudyWindow *>());
+}
+
+// xtb ends a dynamics it broke off as unstable with a finished report and exit status
+// 0: the job is no completed one in the study's table, its progress window and the
+// history, and the study leaves it out of ΔE and the weights as it does a failed one.
+void TestStudies::aDynamicsXtbBrokeOffIsNoCompletedJob()
+{
+    QVERIFY(QDir(workingDir->path()).mkpath(QStringLiteral("unstable")));
+    QVERIFY(writeFile(marker(QStringLiteral("unstable"), 2), ""));
+    StudyWindow *window = startWaters();
+    QVERIFY(window);
+    StudyTableModel &table = *window->model();
+    QTRY_VERIFY_WITH_TIMEOUT(allResultsIn(table), 30000);
+    const QString said = QStringLiteral("MD unstable: ended at 0.0 of 1.0 ps");
+    QCOMPARE(table.failedRows(), QVector<int>{2});
+    QCOMPARE(table.index(2, StudyTableModel::Outcome).data().toString(), said);
+    // Its energy, the starting geometry's (-5.07 Eh), would be the lowest by far.
+    QVERIFY(!table.relative().deltaE[2] && !table.relative().weight[2]);
+    QCOMPARE(*table.relative().deltaE[5], 0.0);
+    QVERIFY(window->note().startsWith(
+        QStringLiteral("1 failed job is left out of ΔE and the weights.")));
+
+    window->table()->doubleClicked(table.index(2, 0));
+    const JobProgressWindow *progress =
+        f->jobsMenu->progressWindows()->find(table.recordAt(2).request.id);
+    QVERIFY(progress);
+    QTRY_COMPARE(progresstest::outcomeLine(progress), QStringLiteral("waters_3: ") + said);
+
+    f->jobsMenu->jobHistoryAction()->trigger();
+    const QAbstractItemModel *history = f->jobsMenu->historyWindow()->table()->model();
+    const auto outcomeOf = [history](const QString &name) {
+        for (int row = 0; row < history->rowCount(); ++row)
+            if (history->index(row, HistoryTableModel::Name).data().toString() == name)
+                return history->index(row, HistoryTableModel::Outcome).data().toString();
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(outcomeOf(QStringLiteral("waters_3")), said, 10000);
+    QCOMPARE(outcomeOf(QStringLiteral("waters_2")), QStringLiteral("completed"));
 }
 
 void TestStudies::stoppingTheStudyEndsRunningAndWaitingJobs()

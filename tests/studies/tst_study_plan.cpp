@@ -11,6 +11,7 @@
 #include "studies/study_folders.h"
 #include "studies/study_plan.h"
 #include "support/file_access.h"
+#include "support/planted_link.h"
 #include "support/setting_keys.h"
 
 #include <QJsonArray>
@@ -162,6 +163,8 @@ class TestStudyPlan : public QObject
     void foldersWritten_data();
     void foldersWritten();
     void studyFolderThatCannotBeMade();
+    void filesTakeThePlaceOfALink_data();
+    void filesTakeThePlaceOfALink();
 };
 
 void TestStudyPlan::retargetingBuildsTheCommandAnew_data()
@@ -751,6 +754,50 @@ void TestStudyPlan::studyFolderThatCannotBeMade()
             folder.filePath(QStringLiteral("study_1")));
     QCOMPARE(warned, QStringList{});
     QCOMPARE(readFile(folder.filePath(QStringLiteral("study_1"))), QByteArray("a file in the way"));
+}
+
+void TestStudyPlan::filesTakeThePlaceOfALink_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("a frame written as a job's structure") << "frame";
+    QTest::newRow("a job's control input") << "input.inp";
+    QTest::newRow("the study file") << "study file";
+}
+
+// A study folder used again, where a file of the study goes, holds a symbolic link to
+// a file of the chemist's elsewhere: the study's file takes the link's place, and that
+// file stays as it was.
+void TestStudyPlan::filesTakeThePlaceOfALink()
+{
+    QFETCH(QString, file);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString ensemble = folder.filePath(QStringLiteral("butanol-conformers.xyz"));
+    QVERIFY(writeFile(ensemble, readFile(testData(QStringLiteral("butanol-conformers.xyz")))));
+    const StudyPlan plan = std::get<StudyPlan>(
+        planStudy(setupFor({}), std::get<QVector<StudyStructure>>(structuresOf(ensemble))));
+    const JobRequest &first = plan.requests.first();
+    const QString written = file == QLatin1String("frame") ? first.structurePath
+                            : file == QLatin1String("input.inp")
+                                ? first.jobFolder + "/input.inp"
+                                : plan.study.folder + '/' + studyFileName;
+    const QString target = folder.filePath(QStringLiteral(".bashrc"));
+    QVERIFY(QDir().mkpath(first.jobFolder));
+    QVERIFY(plantLink(written, target));
+
+    QStringList warned;
+    QCOMPARE(
+        writeStudyFolders(plan, [&](const QString &line) { warned << line; }).value_or(QString()),
+        QString());
+    QCOMPARE(entryKind(written), QStringLiteral("file"));
+    QCOMPARE(readFile(target), linkTargetBytes);
+    if (file == QLatin1String("frame"))
+        QCOMPARE(readFile(written), plan.frameTexts.first());
+    else if (file == QLatin1String("input.inp"))
+        QCOMPARE(readFile(written), first.controlInput.toLocal8Bit());
+    else
+        QCOMPARE(studyLines(valueOr(readStudyFile(plan.study.folder), Study())),
+                 studyLines(plan.study));
 }
 
 QTEST_APPLESS_MAIN(TestStudyPlan)

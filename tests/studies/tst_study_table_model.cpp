@@ -168,6 +168,17 @@ void TestStudyTableModel::rows_data()
         << "2 failed jobs are left out of ΔE and the weights. Weights from E at 298.15 K."
         << QVector<int>{0, 2};
 
+    QTest::newRow("a dynamics xtb broke off is left out, lowest energy or not")
+        << QVector<Job>{completed(e0), ended(JobOutcome{JobOutcome::MdUnstable, 0, 0,
+                                                        "MD unstable: ended at 0.0 of 1.0 ps"},
+                                             above(-5))}
+        << QList<QStringList>{{"conformers.xyz #1", "ended", "completed", e0Text, "0.00", "", "",
+                               "100.0"},
+                              {"conformers.xyz #2", "ended", "MD unstable: ended at 0.0 of 1.0 ps",
+                               "-17.72959835", "", "", "", ""}}
+        << "1 failed job is left out of ΔE and the weights. Weights from E at 298.15 K."
+        << QVector<int>{1};
+
     QTest::newRow("jobs that have not ended are left out")
         << QVector<Job>{completed(e0), notEnded(JobState::Running), notEnded(JobState::Waiting)}
         << QList<QStringList>{{"conformers.xyz #1", "ended", "completed", e0Text, "0.00", "", "",
