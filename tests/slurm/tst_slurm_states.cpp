@@ -138,7 +138,8 @@ void TestSlurmStates::outcomes_data()
         << "" << 1 << 0 << false << JobOutcome::Failed << 1 << 0 << "failed with exit status 1";
     QTest::newRow("gone from Slurm, no exit file")
         << ""
-        << "" << -1 << 0 << false << JobOutcome::Unknown << -1 << 0 << "ended, outcome unknown";
+        << "" << -1 << 0 << false << JobOutcome::Unknown << -1 << 0
+        << "unknown (the cluster no longer knows the job and it left no exit status)";
     QTest::newRow("gone from Slurm after a stop, no exit file")
         << ""
         << "" << -1 << 0 << true << JobOutcome::StoppedByUser << -1 << 0 << "stopped by the user";
