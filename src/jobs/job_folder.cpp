@@ -4,6 +4,7 @@
 #include "common/text_file.h"
 #include "file_copy.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -44,6 +45,23 @@ std::optional<QString> copyGfn0Parameters(const JobRequest &request,
     return copyInto(source, paths::join(request.jobFolder, name));
 }
 
+// A folder used again may hold symbolic links where the job's shell and xtb write
+// (the report, xtb's side files): they would write through them into whatever the
+// links lead to. The links go; what they lead to stays as it was.
+void removeLinks(const QString &folder, const std::function<void(const QString &)> &warn)
+{
+    QStringList removed;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries)
+        if (entry.isSymLink() && QFile::remove(entry.filePath()))
+            removed << entry.fileName();
+    if (!removed.isEmpty())
+        warn(QStringLiteral("Warning: removed the symbolic links %1 from the job folder %2: "
+                            "the job would have written through them")
+                 .arg(removed.join(QStringLiteral(", ")), folder));
+}
+
 } // namespace
 
 std::optional<QString> prepareJobFolder(const JobRequest &request,
@@ -51,6 +69,7 @@ std::optional<QString> prepareJobFolder(const JobRequest &request,
 {
     if (auto error = makeFolder(request.jobFolder))
         return error;
+    removeLinks(request.jobFolder, warn);
     const QString structureCopy =
         paths::join(request.jobFolder, paths::fileName(request.structurePath));
     // A study writes each frame into its job folder as the job's own structure: there

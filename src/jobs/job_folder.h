@@ -15,6 +15,8 @@
 // The one error line to print when a step fails; nothing on success. A study's job
 // whose structure is already in its folder (a frame written there) keeps it as it is.
 // A missing GFN0 parameter file is only a warning, handed to `warn` when that step is
-// reached (before a later step's error): the job runs without it.
+// reached (before a later step's error): the job runs without it. Symbolic links in a
+// folder used again are removed first, with a warning, since the job would write
+// through them.
 std::optional<QString> prepareJobFolder(const JobRequest &request,
                                         const std::function<void(const QString &)> &warn);

@@ -726,6 +726,10 @@ void TestLaunch::filesTakeThePlaceOfALink_data()
                                              << "GFN0-xTB";
     QTest::newRow("the job's record") << "tovalin-job.json"
                                       << "GFN2-xTB";
+    QTest::newRow("the report, which the shell writes") << "job_1.out"
+                                                        << "GFN2-xTB";
+    QTest::newRow("a file xtb writes") << "charges"
+                                       << "GFN2-xTB";
 }
 
 // A job folder used again, where a file that RUN JOB writes is a symbolic link to a
@@ -751,10 +755,19 @@ void TestLaunch::filesTakeThePlaceOfALink()
     QCOMPARE(rows(f->ui.listWidget_2), QStringList{"job_1"});
     WAIT_UNTIL_NO_JOB_IS_LISTED();
 
-    // The job's record is written by the history's thread.
-    QTRY_COMPARE_WITH_TIMEOUT(entryKind(written), QStringLiteral("file"), 5000);
+    // The job's record is written by the history's thread; xtb's side file, not by this
+    // stand-in at all.
+    if (name != QLatin1String("charges"))
+        QTRY_COMPARE_WITH_TIMEOUT(entryKind(written), QStringLiteral("file"), 5000);
     QCOMPARE(readFile(target), linkTargetBytes);
-    if (name == QLatin1String("tovalin-job.json")) {
+    if (name == QLatin1String("job_1.out") || name == QLatin1String("charges")) {
+        QVERIFY(lines(output->text())
+                    .contains(QStringLiteral("Warning: removed the symbolic links %1 from the job "
+                                             "folder %2: the job would have written through them")
+                                  .arg(name, jobFolder)));
+        if (name == QLatin1String("charges"))
+            QCOMPARE(entryKind(written), QStringLiteral("nothing"));
+    } else if (name == QLatin1String("tovalin-job.json")) {
         const auto record = readJobRecordFile(written);
         QVERIFY2(
             std::holds_alternative<JobRecord>(record),
