@@ -10,6 +10,7 @@
 #include "support/window_fixture.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -31,12 +32,15 @@ class TestProgramArguments : public WindowTest
 namespace {
 
 // The built program, run with no display at all: no DISPLAY, no WAYLAND_DISPLAY and
-// no QT_QPA_PLATFORM.
+// no QT_QPA_PLATFORM; its job history in a data folder of the test's own, never the
+// user's.
 void startWithoutDisplay(QProcess &program, const QStringList &arguments)
 {
+    static const QTemporaryDir dataHome;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
     program.setProcessEnvironment(environment);
     program.start(qEnvironmentVariable("TOVALIN_PROGRAM"), arguments);
 }
