@@ -4,7 +4,7 @@
 #pragma once
 
 #include "job_backend.h"
-#include "results/job_folder_results.h"
+#include "results/report_values.h"
 #include "results/result_figures.h"
 
 #include <QDateTime>
@@ -69,7 +69,7 @@ class JobModel : public QObject
     void onStarted(const JobId &id, const JobProcess &process);
     void onStateChanged(const JobId &id, JobState state);
     void onEnded(const JobId &id, const JobOutcome &outcome);
-    void takeResults(const JobId &id, const JobOutcome &outcome, const JobFolderResults &read);
+    void takeResults(const JobId &id, const JobOutcome &outcome, const ReportValues &report);
 
     QHash<JobId, JobRecord> records;
     QHash<JobId, JobBackend *> backends;
