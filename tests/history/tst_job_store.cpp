@@ -8,6 +8,7 @@
 #include "history/job_store.h"
 #include "support/earlier_history.h"
 #include "support/permission_checks.h"
+#include "support/pipe_in_place.h"
 #include "support/setting_keys.h"
 
 #include <QDir>
@@ -392,6 +393,13 @@ void TestJobStore::jobFolderRecordReadsBack()
     broken.close();
     read = readJobRecordFile(file);
     QCOMPARE(std::get<QString>(read), file + QStringLiteral(": not a Tovalin job record"));
+
+    // A named pipe under the record's name in a folder someone else made is refused at
+    // once instead of waiting for a writer.
+    const PipeInPlace pipe(file);
+    QVERIFY(pipe.isValid());
+    read = readJobRecordFile(file);
+    QCOMPARE(std::get<QString>(read), file + QStringLiteral(": not a regular file"));
 }
 
 void TestJobStore::settingsAreStoredByValue_data()
