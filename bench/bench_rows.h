@@ -1,6 +1,7 @@
 // What the benchmark programs share: numbers from the environment, the CPU time this
-// process (or its finished children) used, the rows bench/run prints as one table, the
-// event loop run until something has happened, and giving up in one line.
+// process (or its finished children) used, the median of measurements, the rows
+// bench/run prints as one table, the event loop run until something has happened, and
+// giving up in one line.
 #pragma once
 
 #include <QCoreApplication>
@@ -9,10 +10,12 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
+#include <vector>
 
 namespace bench {
 
@@ -31,6 +34,13 @@ inline double cpuSeconds(int who = RUSAGE_SELF)
     getrusage(who, &usage);
     auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The middle one of the values; of an even count, the upper of the two in the middle.
+inline double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 inline QString ratioText(double value, double baseline)

@@ -53,12 +53,6 @@ JobRecord jobNumber(int i)
     return record;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void row(const char *figure, double value, const char *unit, double target)
 {
     bench::row(QString::fromUtf8(figure), QStringLiteral("%1 %2").arg(value, 0, 'f', 2).arg(unit),
@@ -105,7 +99,7 @@ int main(int argc, char *argv[])
             opened.store->remove(job.request.id);
         }
         row("history: recording one job, insert and 3 updates, in 10,000 (median of 200)",
-            median(recordings), "ms", 2);
+            bench::medianOf(recordings), "ms", 2);
     }
 
     std::vector<double> openings;
@@ -123,6 +117,6 @@ int main(int argc, char *argv[])
         }
     }
     row("history: the history window opening on 10,000 jobs, painted (median of 7)",
-        median(openings), "ms", 200);
+        bench::medianOf(openings), "ms", 200);
     return 0;
 }

@@ -35,7 +35,7 @@ void append(const QString &path, qint64 bytes)
     file.write(reportLines(bytes));
 }
 
-struct Result
+struct Timings
 {
     double slowestMs = 0;
     double firstMs = 0;         // the load
@@ -44,9 +44,9 @@ struct Result
 };
 
 // The first refresh loads the report; each of the 8 after it follows 10 KB of growth.
-Result measure(const QString &path, QTextEdit *pane, const std::function<void()> &refresh)
+Timings measure(const QString &path, QTextEdit *pane, const std::function<void()> &refresh)
 {
-    Result result;
+    Timings result;
     for (int round = 0; round <= 8; ++round) {
         if (round > 0)
             append(path, 10 * 1024);
@@ -98,7 +98,7 @@ int main(int argc, char *argv[])
         Ui_MainWindow ui;
         ui.setupUi(&window);
         window.show();
-        const Result program = measure(path, ui.textEdit_3, [&] { ui.update_textEdit_3(path); });
+        const Timings program = measure(path, ui.textEdit_3, [&] { ui.update_textEdit_3(path); });
 
         file.open(QIODevice::WriteOnly);
         file.write(reportLines(size.bytes));
@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
         QTextEdit plain;
         plain.resize(511, 631);
         plain.show();
-        const Result baseline = measure(path, &plain, [&] {
+        const Timings baseline = measure(path, &plain, [&] {
             QFile report(path);
             report.open(QIODevice::ReadOnly);
             plain.setPlainText(reportText(report.readAll()));

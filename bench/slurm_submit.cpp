@@ -16,6 +16,7 @@
 #include "jobs/job_backends.h"
 #include "jobs/job_model.h"
 #include "slurm/slurm_backend.h"
+#include "stall_meter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,66 +37,6 @@
 using namespace bench;
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The longest time between two turns of the event loop while it runs, in ms: on the
-// wall clock, which counts the time other programs had the CPU too, and in CPU time of
-// this thread, which counts only what the program did meanwhile.
-class StallMeter : public QObject
-{
-  public:
-    struct Longest
-    {
-        double wall = 0;
-        double cpu = 0;
-    };
-
-    StallMeter()
-    {
-        ticks.setTimerType(Qt::PreciseTimer);
-        ticks.setInterval(1);
-        connect(&ticks, &QTimer::timeout, this, &StallMeter::take);
-    }
-    void start()
-    {
-        longest = {};
-        sinceLast.start();
-        cpuAtLast = threadCpuMs();
-        ticks.start();
-    }
-    Longest stop()
-    {
-        take();
-        ticks.stop();
-        return longest;
-    }
-
-  private:
-    static double threadCpuMs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-    }
-    void take()
-    {
-        const double cpu = threadCpuMs();
-        longest.wall = std::max(longest.wall, sinceLast.nsecsElapsed() / 1e6);
-        longest.cpu = std::max(longest.cpu, cpu - cpuAtLast);
-        sinceLast.restart();
-        cpuAtLast = cpu;
-    }
-
-    QTimer ticks;
-    QElapsedTimer sinceLast;
-    double cpuAtLast = 0;
-    Longest longest;
-};
 
 // sbatch alone submitting a held job.sh.
 double bareJobSbatchMs(const QString &folder)
@@ -183,8 +124,8 @@ int main(int argc, char *argv[])
                  "slurm: %d submits through the window: listed after %.1f ms (median), %.1f ms "
                  "(slowest); sbatch alone %.1f ms (median); longest stall %.1f ms, median %.1f "
                  "ms; its CPU time %.1f ms; idle %.1f ms\n",
-                 submits, median(listed), longest(listed), median(bare), longest(stalls),
-                 median(stalls), longest(cpuStalls), longest(idleStalls));
+                 submits, medianOf(listed), longest(listed), medianOf(bare), longest(stalls),
+                 medianOf(stalls), longest(cpuStalls), longest(idleStalls));
 
     for (const JobId &id : ui.jobModel->ids())
         ui.backends->backend(QStringLiteral("slurm"))->stop(id);
@@ -203,10 +144,10 @@ int main(int argc, char *argv[])
     row(QStringLiteral("slurm: RUN JOB until the row is listed, median of %1 (baseline: sbatch "
                        "alone)")
             .arg(submits),
-        QStringLiteral("%1 ms").arg(median(listed), 0, 'f', 1),
-        QStringLiteral("%1 ms").arg(median(bare), 0, 'f', 1),
-        ratioText(median(listed), median(bare)), QStringLiteral("<= 200 ms"),
-        median(listed) <= 200);
+        QStringLiteral("%1 ms").arg(medianOf(listed), 0, 'f', 1),
+        QStringLiteral("%1 ms").arg(medianOf(bare), 0, 'f', 1),
+        ratioText(medianOf(listed), medianOf(bare)), QStringLiteral("<= 200 ms"),
+        medianOf(listed) <= 200);
     row(QStringLiteral("slurm: RUN JOB until listed, slowest of %1").arg(submits),
         QStringLiteral("%1 ms").arg(longest(listed), 0, 'f', 1), QStringLiteral("n/a"),
         QStringLiteral("n/a"), QStringLiteral("<= 200 ms"), longest(listed) <= 200);

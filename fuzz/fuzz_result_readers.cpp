@@ -53,6 +53,17 @@ bool sameFrames(const Trajectory &a, const Trajectory &b)
     return true;
 }
 
+// Where the frames are; the energies are the frames' own, compared above.
+bool sameIndex(const TrajectoryIndex &a, const TrajectoryIndex &b)
+{
+    if (a.frameCount() != b.frameCount() || a.end != b.end)
+        return false;
+    for (int i = 0; i < a.frameCount(); ++i)
+        if (a.frames[i].offset != b.frames[i].offset)
+            return false;
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -81,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     feedInPieces(bytes, seed, [&](const char *piece, int n) { growing.feed(piece, n); });
     growing.finish();
     check(growing.error() == frames.error() &&
-          sameFrames(growing.trajectory(), frames.trajectory()));
+          sameFrames(growing.trajectory(), frames.trajectory()) &&
+          sameIndex(growing.index(), frames.index()));
     check(!frames.error().contains(QLatin1Char('\n')));
 
     checkOneLine(readStructure(bytes));

@@ -1,10 +1,10 @@
 #include "job_record_json.h"
 
 #include "common/paths.h"
+#include "common/regular_file.h"
 #include "common/text_file.h"
 #include "settings/setting_fields.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -186,11 +186,15 @@ std::optional<QString> writeJobRecordFile(const JobRecord &record)
 
 std::variant<JobRecord, QString> readJobRecordFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    Result<RegularFile> file = RegularFile::open(path);
+    if (const QString *why = errorOf(file))
+        return QStringLiteral("%1: %2").arg(path, *why);
+    // A record is a few kB; what a larger file holds past its first MB is not read.
+    const Result<QByteArray> bytes = std::get<RegularFile>(file).read(0, 1 << 20);
+    if (const QString *why = errorOf(bytes))
+        return QStringLiteral("%1: %2").arg(path, *why);
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(1 << 20), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(std::get<QByteArray>(bytes), &error);
     if (!document.isObject())
         return QStringLiteral("%1: not a Tovalin job record (%2)").arg(path, error.errorString());
     std::variant<JobRecord, QString> record = jobRecordFromJson(document.object());

@@ -1,6 +1,7 @@
 #include "job_model.h"
 
 #include "outcome_rules.h"
+#include "results/job_folder_results.h"
 
 JobModel::JobModel(QObject *parent) : QObject(parent)
 {
@@ -83,21 +84,23 @@ void JobModel::onEnded(const JobId &id, const JobOutcome &outcome)
     const QString folder = found->request.jobFolder;
     const QString name = found->request.jobName;
     reportReads.start([this, id, folder, name, outcome] {
-        const JobFolderResults read = readJobFolder(folder, name);
-        const JobOutcome told = refineOutcome(outcome, read.report);
+        // The report alone: the trajectories beside it tell the row nothing.
+        const ReportValues report = readJobReport(folder, name).report;
+        const JobOutcome told = refineOutcome(outcome, report);
         QMetaObject::invokeMethod(
-            this, [this, id, told, read] { takeResults(id, told, read); }, Qt::QueuedConnection);
+            this, [this, id, told, report] { takeResults(id, told, report); },
+            Qt::QueuedConnection);
     });
 }
 
-void JobModel::takeResults(const JobId &id, const JobOutcome &outcome, const JobFolderResults &read)
+void JobModel::takeResults(const JobId &id, const JobOutcome &outcome, const ReportValues &report)
 {
     const auto found = records.find(id);
     if (found == records.end())
         return;
     found->outcome = outcome;
-    found->summary = jobEndSummary(found->request.jobName, outcome, read.report);
-    found->figures = resultFigures(read.report);
+    found->summary = jobEndSummary(found->request.jobName, outcome, report);
+    found->figures = resultFigures(report);
     reading.remove(id);
     emit jobChanged(id);
     emit jobEnded(id);

@@ -5,7 +5,7 @@
 
 #include "common/machine_identity.h"
 #include "job_backend.h"
-#include "results/job_folder_results.h"
+#include "results/report_values.h"
 #include "results/result_figures.h"
 
 #include <QDateTime>
@@ -77,7 +77,7 @@ class JobModel : public QObject
     void onStarted(const JobId &id, const JobProcess &process);
     void onStateChanged(const JobId &id, JobState state);
     void onEnded(const JobId &id, const JobOutcome &outcome);
-    void takeResults(const JobId &id, const JobOutcome &outcome, const JobFolderResults &read);
+    void takeResults(const JobId &id, const JobOutcome &outcome, const ReportValues &report);
 
     QHash<JobId, JobRecord> records;
     QHash<JobId, JobBackend *> backends;

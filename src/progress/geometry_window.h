@@ -2,8 +2,10 @@
 // Tovalin"), opened by its progress window's "Show geometry": the optimization path
 // with its final geometry, the frames of a dynamics with their times, or the normal
 // modes of a frequency job, in a StructureView. Its files were read with the job
-// folder, off the GUI thread (job_geometry.h); the window shows itself once the 3D
-// view has been prepared, off the GUI thread as well (view_preparation.h).
+// folder, off the GUI thread (job_geometry.h), a trajectory only once through for
+// where its frames are: each frame is read from the file when it is shown. The
+// window shows itself once the 3D view has been prepared, off the GUI thread as well
+// (view_preparation.h).
 #pragma once
 
 #include "job_geometry.h"

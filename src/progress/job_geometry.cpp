@@ -8,7 +8,7 @@
 
 namespace {
 
-// The reason readJobFolder() gave for the side file `name`; empty when it read well.
+// The reason readSideFiles() gave for the side file `name`; empty when it read well.
 QString problemWith(const JobFolderResults &read, const QString &name)
 {
     const QString prefix = name + QStringLiteral(": ");
@@ -93,7 +93,7 @@ JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read)
             geometry.frames = *read.dynamics;
             if (report.md.dumpStep)
                 geometry.counting = {FrameCounting::Kind::DynamicsTime, *report.md.dumpStep};
-            geometry.chartX = timePlaces(report, geometry.frames.frames.size());
+            geometry.chartX = timePlaces(report, geometry.frames.frameCount());
             break;
         case JobGeometry::Kind::OptimizationPath:
             geometry.frames = *read.optimizationPath;
@@ -104,7 +104,7 @@ JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read)
                 geometry.problem =
                     QStringLiteral("Could not read %1: %2")
                         .arg(paths::join(folder, QStringLiteral("xtbopt.xyz")), finalProblem);
-            geometry.chartX = cyclePlaces(report, geometry.frames.frames.size());
+            geometry.chartX = cyclePlaces(report, geometry.frames.frameCount());
             break;
         case JobGeometry::Kind::None:
             break;

@@ -21,7 +21,7 @@ struct JobGeometry
     Kind kind = Kind::None;
     QString file; // the side file it comes from, full path
 
-    Trajectory frames; // OptimizationPath and Dynamics
+    TrajectoryFile frames; // OptimizationPath and Dynamics: read as they are shown
     FrameCounting counting;
     std::optional<Molecule> finalGeometry; // xtbopt.xyz beside an optimization path
     VibrationalModes modes;                // NormalModes
@@ -35,11 +35,11 @@ struct JobGeometry
     // wrong with the part that is (its last frame was cut off).
     QString problem;
 
-    bool hasFrames() const { return !frames.frames.isEmpty(); }
+    bool hasFrames() const { return frames.frameCount() > 0; }
     bool hasModes() const { return !modes.modes.isEmpty(); }
 };
 
-// `folder` is where `read` was read from.
+// `folder` is where `read` was read from, report and side files.
 JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read);
 
 // The frame whose chart place is nearest x; -1 when no frame has a place.

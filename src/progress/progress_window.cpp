@@ -113,6 +113,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
 JobProgressWindow::~JobProgressWindow()
 {
     live.reset();
+    closing = true;
     fileWork.waitForDone();
 }
 
@@ -138,11 +139,17 @@ void JobProgressWindow::readFolder()
     const JobOutcome process = job.outcome.value_or(JobOutcome());
     fileWork.start([this, folder, name, process] {
         const bool folderExists = QFileInfo(folder).isDir();
-        const JobFolderResults read = readJobFolder(folder, name);
+        JobFolderResults read = readJobReport(folder, name);
         const JobOutcome outcome = refineOutcome(process, read.report);
+        // The report shows while the trajectories beside it are still being read
+        // through, which for a long dynamics takes seconds.
         QMetaObject::invokeMethod(
-            this, [this, outcome, read, folderExists] { takeFolder(outcome, read, folderExists); },
+            this, [this, outcome, read, folderExists] { takeReport(outcome, read, folderExists); },
             Qt::QueuedConnection);
+        readSideFiles(folder, read, closing);
+        const JobGeometry found = jobGeometry(folder, read);
+        QMetaObject::invokeMethod(
+            this, [this, found] { takeGeometry(found); }, Qt::QueuedConnection);
     });
 }
 
@@ -158,18 +165,23 @@ void JobProgressWindow::takeLiveProgress(const ReportProgress &progress)
     showOutcome();
 }
 
-void JobProgressWindow::takeFolder(const JobOutcome &outcome, const JobFolderResults &read,
+void JobProgressWindow::takeReport(const JobOutcome &outcome, const JobFolderResults &read,
                                    bool folderExists)
 {
     folderOutcome = outcome;
     if (read.reportFound)
         shown = read.report;
-    geometry = jobGeometry(job.request.jobFolder, read);
-    updateGeometryButton();
     showMessage(reportProblem(job.request.jobFolder, job.request.jobName, folderExists, read),
                 true);
     showValues();
     showOutcome();
+}
+
+void JobProgressWindow::takeGeometry(const JobGeometry &found)
+{
+    geometry = found;
+    geometryRead = true;
+    updateGeometryButton();
 }
 
 void JobProgressWindow::onJobChanged(const JobId &id)
@@ -276,9 +288,9 @@ void JobProgressWindow::writeOffThread(const QString &path,
 void JobProgressWindow::updateGeometryButton()
 {
     QString tip;
-    if (!folderOutcome)
-        // A running job's files are read whole once it has ended: until then xtb is
-        // still writing them, and their last frame is often half there.
+    if (!geometryRead)
+        // A running job's files are read once it has ended: until then xtb is still
+        // writing them, and their last frame is often half there.
         tip = QStringLiteral("Shows the job's geometry once the job has ended and its "
                              "folder has been read.");
     else if (geometry.kind == JobGeometry::Kind::None)
@@ -286,7 +298,7 @@ void JobProgressWindow::updateGeometryButton()
                              "(xtbopt.log, xtb.trj or g98.out).");
     else
         tip = QStringLiteral("Shows %1 in a window of its own.").arg(geometry.file);
-    showGeometryButton->setEnabled(folderOutcome && geometry.kind != JobGeometry::Kind::None);
+    showGeometryButton->setEnabled(geometryRead && geometry.kind != JobGeometry::Kind::None);
     showGeometryButton->setToolTip(tip);
 }
 

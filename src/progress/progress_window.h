@@ -2,8 +2,10 @@
 // Tovalin"): how the job stands or how it ended, in one line; its energy chart; a
 // table of its results; export of its data as CSV and of its chart as PNG. While the
 // job runs, the window follows the job's report as it grows (live_report.h); once the
-// job has ended, and for a job that ended long ago, it reads the job folder. Files
-// are read and written off the GUI thread; a failure is one line in the window.
+// job has ended, and for a job that ended long ago, it reads the job folder: the
+// report first, which shows at once, then the side files, of which a trajectory is
+// only read through for where its frames are. Files are read and written off the GUI
+// thread; a failure is one line in the window.
 // Once the job has ended, "Show geometry" opens the job's geometry window
 // (geometry_window.h), whose shown frame the chart marks and whose frame a click on
 // the chart chooses. ProgressWindows opens them, one per job.
@@ -18,6 +20,7 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -55,7 +58,8 @@ class JobProgressWindow : public QWidget
     void followReport();
     void readFolder();
     void takeLiveProgress(const ReportProgress &progress);
-    void takeFolder(const JobOutcome &outcome, const JobFolderResults &read, bool folderExists);
+    void takeReport(const JobOutcome &outcome, const JobFolderResults &read, bool folderExists);
+    void takeGeometry(const JobGeometry &found);
     void onJobChanged(const JobId &id);
     void showValues();
     void showOutcome();
@@ -74,8 +78,9 @@ class JobProgressWindow : public QWidget
     Dialogs &dialogs;
     // What the window shows: the report as read so far, or as the job folder gave it.
     ReportValues shown;
-    std::optional<JobOutcome> folderOutcome; // once the folder has been read
-    JobGeometry geometry;                    // likewise
+    std::optional<JobOutcome> folderOutcome; // once the folder's report has been read
+    JobGeometry geometry;                    // once its side files have been read
+    bool geometryRead = false;
     QPointer<JobGeometryWindow> geometryShown;
     std::unique_ptr<LiveReport> live; // while the job runs
     QVector<ResultRow> shownRows;
@@ -90,6 +95,8 @@ class JobProgressWindow : public QWidget
     QPushButton *savePlotButton;
     QPushButton *showGeometryButton;
 
+    // Set as the window goes: a trajectory still being read through is left.
+    std::atomic<bool> closing{false};
     // One file read or write at a time, in order; declared last, so it is waited for
     // before anything its work touches goes.
     QThreadPool fileWork;

@@ -1,60 +1,54 @@
 #include "job_folder_results.h"
 
 #include "common/paths.h"
+#include "common/regular_file.h"
 #include "report_reader.h"
 #include "structure_files.h"
-#include "trajectory_reader.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
-// The file's bytes; nothing when it is not there. A file that is there but cannot
-// be read is named among the problems.
-std::optional<QByteArray> readSideFile(const QString &folder, const QString &name,
-                                       QStringList &problems)
+// Side files read whole are small (xtbopt.xyz of a large molecule is a few MB, a
+// g98.out of 1,000 atoms some 70 MB); a larger one is not held in memory.
+constexpr qint64 largestWholeSideFile = qint64(256) << 20;
+
+// A file that is there but cannot be used is named among the problems, with the
+// reason; one that is not there is no problem.
+void noteProblem(QStringList &problems, const QString &name, const QString &why)
 {
-    QFile file(paths::join(folder, name));
-    if (!file.exists())
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problems << name + QStringLiteral(": ") + file.errorString();
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        problems << name + QStringLiteral(": ") + file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
+    problems << name + QStringLiteral(": ") + why;
 }
 
-// Frames of a trajectory file; the complete ones stay when the last was cut off.
-std::optional<Trajectory> readTrajectoryFile(const QString &folder, const QString &name,
-                                             QStringList &problems)
+// Frames of a trajectory file, indexed; the complete ones stay when the last was cut
+// off.
+std::optional<TrajectoryFile> indexSideFile(const QString &folder, const QString &name,
+                                            QStringList &problems, const std::atomic<bool> &stop)
 {
-    const std::optional<QByteArray> bytes = readSideFile(folder, name, problems);
-    if (!bytes)
+    const QString path = paths::join(folder, name);
+    if (!QFileInfo::exists(path))
         return std::nullopt;
-    TrajectoryReader reader;
-    reader.readWhole(*bytes);
-    if (!reader.error().isEmpty())
-        problems << name + QStringLiteral(": ") + reader.error();
-    if (reader.trajectory().frames.isEmpty())
-        return std::nullopt;
-    return reader.trajectory();
+    TrajectoryScan scan = indexTrajectoryFile(path, stop);
+    if (!scan.problem.isEmpty())
+        noteProblem(problems, name, scan.problem);
+    return std::move(scan.frames);
 }
 
 template <typename T>
 std::optional<T> readWith(Result<T> (*read)(const QByteArray &), const QString &folder,
                           const QString &name, QStringList &problems)
 {
-    const std::optional<QByteArray> bytes = readSideFile(folder, name, problems);
-    if (!bytes)
+    const QString path = paths::join(folder, name);
+    if (!QFileInfo::exists(path))
         return std::nullopt;
-    Result<T> result = read(*bytes);
-    if (const QString *error = std::get_if<QString>(&result)) {
-        problems << name + QStringLiteral(": ") + *error;
+    const Result<QByteArray> bytes = readRegularFile(path, largestWholeSideFile);
+    if (const QString *why = errorOf(bytes)) {
+        noteProblem(problems, name, *why);
+        return std::nullopt;
+    }
+    Result<T> result = read(std::get<QByteArray>(bytes));
+    if (const QString *error = errorOf(result)) {
+        noteProblem(problems, name, *error);
         return std::nullopt;
     }
     return std::get<T>(std::move(result));
@@ -62,25 +56,39 @@ std::optional<T> readWith(Result<T> (*read)(const QByteArray &), const QString &
 
 } // namespace
 
-JobFolderResults readJobFolder(const QString &folder, const QString &jobName)
+JobFolderResults readJobReport(const QString &folder, const QString &jobName)
 {
     JobFolderResults results;
     const QString reportName = jobName + QStringLiteral(".out");
-    if (const std::optional<QByteArray> report =
-            readSideFile(folder, reportName, results.problems)) {
-        ReportReader reader;
-        reader.feed(*report);
-        results.report = reader.values();
-        results.reportFound = true;
+    const QString path = paths::join(folder, reportName);
+    if (!QFileInfo::exists(path))
+        return results;
+    Result<RegularFile> opened = RegularFile::open(path);
+    if (const QString *why = errorOf(opened)) {
+        noteProblem(results.problems, reportName, *why);
+        return results;
     }
-    results.optimizationPath =
-        readTrajectoryFile(folder, QStringLiteral("xtbopt.log"), results.problems);
-    results.optimizedStructure =
-        readWith(readXyz, folder, QStringLiteral("xtbopt.xyz"), results.problems);
-    results.dynamics = readTrajectoryFile(folder, QStringLiteral("xtb.trj"), results.problems);
-    results.spectrum =
-        readWith(readVibSpectrum, folder, QStringLiteral("vibspectrum"), results.problems);
-    results.normalModes =
-        readWith(readG98Modes, folder, QStringLiteral("g98.out"), results.problems);
+    // Read in pieces: a report of gigabytes costs its values, not its size.
+    ReportReader reader;
+    if (const std::optional<QString> failed =
+            std::get<RegularFile>(opened).readPieces(0, [&](const char *bytes, qsizetype size) {
+                reader.feed(bytes, size);
+                return true;
+            })) {
+        noteProblem(results.problems, reportName, *failed);
+        return results;
+    }
+    results.report = reader.values();
+    results.reportFound = true;
     return results;
+}
+
+void readSideFiles(const QString &folder, JobFolderResults &results, const std::atomic<bool> &stop)
+{
+    QStringList &problems = results.problems;
+    results.optimizationPath = indexSideFile(folder, QStringLiteral("xtbopt.log"), problems, stop);
+    results.optimizedStructure = readWith(readXyz, folder, QStringLiteral("xtbopt.xyz"), problems);
+    results.dynamics = indexSideFile(folder, QStringLiteral("xtb.trj"), problems, stop);
+    results.spectrum = readWith(readVibSpectrum, folder, QStringLiteral("vibspectrum"), problems);
+    results.normalModes = readWith(readG98Modes, folder, QStringLiteral("g98.out"), problems);
 }

@@ -4,8 +4,6 @@
 #include "text_scan.h"
 #include "trajectory_reader.h"
 
-#include <QFile>
-
 namespace {
 
 // The lines of a whole text, the last one without its line feed included.
@@ -26,7 +24,7 @@ std::string_view firstWord(const char *begin, const char *end)
 
 Result<Molecule> readXyz(const QByteArray &bytes)
 {
-    TrajectoryReader reader;
+    TrajectoryReader reader(TrajectoryReader::Keep::FirstFrame);
     reader.readWhole(bytes);
     if (!reader.error().isEmpty())
         return reader.error();
@@ -107,15 +105,4 @@ Result<Molecule> readStructure(const QByteArray &bytes)
         return c == '$' ? readTurbomoleCoord(bytes) : readXyz(bytes);
     }
     return readXyz(bytes); // says that there are no atoms
-}
-
-Result<Molecule> readStructureFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-    return readStructure(bytes);
 }

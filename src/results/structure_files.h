@@ -28,6 +28,3 @@ Result<Molecule> readTurbomoleCoord(const QByteArray &bytes);
 // named "coord" may hold XYZ): Turbomole when the first line that is not blank
 // starts with "$".
 Result<Molecule> readStructure(const QByteArray &bytes);
-
-// readStructure() on a file, with the system's reason when it cannot be read.
-Result<Molecule> readStructureFile(const QString &path);

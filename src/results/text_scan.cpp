@@ -22,23 +22,6 @@ std::optional<double> textscan::slowNumber(const char *begin, const char *end)
     return value;
 }
 
-void LineSplitter::hold(const char *begin, const char *end)
-{
-    const qsizetype room = maxLineLength - partial.size();
-    if (end - begin > room) {
-        end = begin + room;
-        overlong = true;
-    }
-    partial.append(begin, int(end - begin));
-}
-
-void LineSplitter::reset()
-{
-    partial.clear();
-    overlong = false;
-    lines = 0;
-}
-
 bool LineScanner::skipPast(std::string_view literal)
 {
     const std::string_view left(p, size_t(end - p));

@@ -20,8 +20,9 @@
 class LineSplitter
 {
   public:
-    // A longer line is handed over cut to this length: garbage without line feeds
-    // cannot make a reader hold an unbounded amount of text.
+    // A longer line is handed over cut to this length as soon as that much of it has
+    // come, and the rest of it up to its LF is passed over: garbage without line feeds
+    // cannot make a reader hold, or wait for, an unbounded amount of text.
     static constexpr qsizetype maxLineLength = 1 << 20;
 
     // Calls onLine(const char *begin, const char *end) for every line these bytes
@@ -29,20 +30,27 @@ class LineSplitter
     template <typename OnLine> void feed(const char *data, qsizetype size, OnLine &&onLine);
     // Hands over a last line that has no LF: for a text known to be whole.
     template <typename OnLine> void finish(OnLine &&onLine);
-    // Forgets the unfinished line and the line count.
-    void reset();
+    // Forgets the unfinished line, the line count and the offsets.
+    void reset() { *this = LineSplitter(); }
 
     // Lines handed over so far: the number of the line being handed over, from 1.
     qint64 lineCount() const { return lines; }
-    bool hasUnfinishedLine() const { return !partial.isEmpty() || overlong; }
+    // Where in all the bytes fed the line being handed over starts, and where the text
+    // after it starts: after its LF, where it was cut, or at the end of a whole text.
+    qint64 lineOffset() const { return handedStart; }
+    qint64 nextLineOffset() const { return handedNext; }
 
   private:
-    void hold(const char *begin, const char *end);
-    template <typename OnLine> void handOver(const char *begin, const char *end, OnLine &onLine);
+    template <typename OnLine>
+    void handOver(const char *begin, const char *end, qint64 next, OnLine &onLine);
 
-    QByteArray partial;
-    bool overlong = false;
+    QByteArray partial;    // the start of a line whose LF has not come
+    bool skipping = false; // passing over the rest of a line handed over cut
     qint64 lines = 0;
+    qint64 fed = 0;       // bytes fed before the current piece
+    qint64 lineStart = 0; // where the line not yet handed over starts
+    qint64 handedStart = 0;
+    qint64 handedNext = 0;
 };
 
 // Reads one line from left to right. Blanks are spaces and tabs; a word or a number
@@ -96,11 +104,13 @@ QString decodedText(std::string_view bytes);
 QString quotedForMessage(std::string_view bytes);
 
 template <typename OnLine>
-void LineSplitter::handOver(const char *begin, const char *end, OnLine &onLine)
+void LineSplitter::handOver(const char *begin, const char *end, qint64 next, OnLine &onLine)
 {
     if (end != begin && end[-1] == '\r')
         --end;
     ++lines;
+    handedStart = lineStart;
+    handedNext = lineStart = next;
     onLine(begin, end);
 }
 
@@ -109,41 +119,59 @@ void LineSplitter::feed(const char *data, qsizetype size, OnLine &&onLine)
 {
     const char *p = data;
     const char *const end = data + size;
-    if (hasUnfinishedLine()) {
-        const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-        if (!lineEnd) {
-            hold(p, end);
-            return;
-        }
-        hold(p, lineEnd);
-        const QByteArray line = partial;
-        partial.clear();
-        overlong = false;
-        handOver(line.constData(), line.constData() + line.size(), onLine);
-        p = lineEnd + 1;
-    }
+    const auto offsetOf = [&](const char *at) { return fed + qint64(at - data); };
     while (p != end) {
         const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-        if (!lineEnd) {
-            hold(p, end);
-            return;
+        if (skipping) {
+            if (!lineEnd)
+                break;
+            skipping = false;
+            p = lineEnd + 1;
+            lineStart = offsetOf(p);
+            continue;
         }
-        if (lineEnd - p > maxLineLength)
-            handOver(p, p + maxLineLength, onLine);
-        else
-            handOver(p, lineEnd, onLine);
+        const qsizetype held = partial.size();
+        if (held + ((lineEnd ? lineEnd : end) - p) > maxLineLength) {
+            const qsizetype room = maxLineLength - held;
+            skipping = true;
+            if (held == 0) {
+                handOver(p, p + room, lineStart + maxLineLength, onLine);
+            } else {
+                partial.append(p, int(room));
+                const QByteArray line = std::move(partial);
+                partial.clear();
+                handOver(line.constData(), line.constData() + line.size(),
+                         lineStart + maxLineLength, onLine);
+            }
+            p += room;
+            continue;
+        }
+        if (!lineEnd) {
+            partial.append(p, int(end - p));
+            break;
+        }
+        if (held == 0) {
+            handOver(p, lineEnd, offsetOf(lineEnd) + 1, onLine);
+        } else {
+            partial.append(p, int(lineEnd - p));
+            const QByteArray line = std::move(partial);
+            partial.clear();
+            handOver(line.constData(), line.constData() + line.size(), offsetOf(lineEnd) + 1,
+                     onLine);
+        }
         p = lineEnd + 1;
     }
+    fed += size;
 }
 
 template <typename OnLine> void LineSplitter::finish(OnLine &&onLine)
 {
-    if (!hasUnfinishedLine())
+    skipping = false;
+    if (partial.isEmpty())
         return;
-    const QByteArray line = partial;
+    const QByteArray line = std::move(partial);
     partial.clear();
-    overlong = false;
-    handOver(line.constData(), line.constData() + line.size(), onLine);
+    handOver(line.constData(), line.constData() + line.size(), fed, onLine);
 }
 
 // What LineScanner::number() needs in line.

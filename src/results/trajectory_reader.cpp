@@ -3,6 +3,7 @@
 #include "element_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -31,7 +32,17 @@ std::optional<int> xyzElement(std::string_view word)
     return std::nullopt;
 }
 
+std::optional<double> unlessNaN(double value)
+{
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
+}
+
 } // namespace
+
+TrajectoryFrame TrajectoryIndex::facts(int i) const
+{
+    return TrajectoryFrame{{}, unlessNaN(frames[i].energy), unlessNaN(frames[i].gradientNorm)};
+}
 
 void TrajectoryReader::feed(const char *data, qsizetype size)
 {
@@ -49,16 +60,16 @@ void TrajectoryReader::finish()
         return;
     if (expect != Expect::Count)
         fail(QStringLiteral("the text ends inside frame %1, after %2 of its %3 atoms")
-                 .arg(frames.frames.size() + 1)
+                 .arg(where.frames.size() + 1)
                  .arg(frame.positions.size())
                  .arg(atomsInFrame));
-    else if (frames.frames.isEmpty())
+    else if (where.frames.isEmpty())
         fail(QStringLiteral("no atoms: the text holds no XYZ frame"));
 }
 
 void TrajectoryReader::reset()
 {
-    *this = TrajectoryReader();
+    *this = TrajectoryReader(keep);
 }
 
 void TrajectoryReader::fail(const QString &why)
@@ -85,7 +96,14 @@ void TrajectoryReader::readLine(const char *begin, const char *end)
                      .arg(quotedForMessage(std::string_view(begin, size_t(end - begin)))));
             return;
         }
+        if (where.frames.size() == TrajectoryIndex::largestFrameCount) {
+            fail(QStringLiteral("line %1: more than %2 frames; those after them are not read")
+                     .arg(lineNumber)
+                     .arg(TrajectoryIndex::largestFrameCount));
+            return;
+        }
         atomsInFrame = *count;
+        frameOffset = splitter.lineOffset();
         frame = TrajectoryFrame();
         frame.positions.reserve(std::min(atomsInFrame, reservedAtomsLimit));
         frameAtoms.clear();
@@ -100,7 +118,7 @@ void TrajectoryReader::readLine(const char *begin, const char *end)
             if (frame.energy && line.skipWord("gnorm:"))
                 frame.gradientNorm = line.number();
         }
-        if (frames.frames.isEmpty())
+        if (where.frames.isEmpty())
             comment = decodedText(std::string_view(begin, size_t(end - begin)));
         expect = Expect::Atom;
         return;
@@ -119,15 +137,19 @@ void TrajectoryReader::readLine(const char *begin, const char *end)
         frame.positions.append({*x, *y, *z});
         if (frame.positions.size() < atomsInFrame)
             return;
-        if (frames.frames.isEmpty()) {
-            frames.atomicNumbers = frameAtoms;
-        } else if (frameAtoms != frames.atomicNumbers) {
+        if (where.frames.isEmpty()) {
+            where.atomicNumbers = frames.atomicNumbers = frameAtoms;
+        } else if (frameAtoms != where.atomicNumbers) {
             fail(QStringLiteral("line %1: frame %2 has other atoms than frame 1")
                      .arg(lineNumber)
-                     .arg(frames.frames.size() + 1));
+                     .arg(where.frames.size() + 1));
             return;
         }
-        frames.frames.append(frame);
+        where.frames.append(
+            {frameOffset, frame.energy.value_or(qQNaN()), frame.gradientNorm.value_or(qQNaN())});
+        where.end = splitter.nextLineOffset();
+        if (keep == Keep::EveryFrame || frames.frames.isEmpty())
+            frames.frames.append(frame);
         expect = Expect::Count;
         return;
     }

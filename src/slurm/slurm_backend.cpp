@@ -2,6 +2,7 @@
 
 #include "command_runner.h"
 #include "common/paths.h"
+#include "common/regular_file.h"
 #include "job_script.h"
 #include "slurm_states.h"
 
@@ -42,10 +43,11 @@ QString fetchPlace(const ClusterAccess &access, const QString &folderThere,
 
 std::optional<int> readExitStatusFile(const QString &folder)
 {
-    QFile file(paths::join(folder, exitStatusFileName));
-    if (!file.open(QIODevice::ReadOnly))
+    const Result<RegularFile> file = RegularFile::open(paths::join(folder, exitStatusFileName));
+    if (errorOf(file))
         return std::nullopt;
-    return readExitStatusText(file.read(16));
+    const Result<QByteArray> bytes = std::get<RegularFile>(file).read(0, 16);
+    return errorOf(bytes) ? std::nullopt : readExitStatusText(std::get<QByteArray>(bytes));
 }
 
 } // namespace

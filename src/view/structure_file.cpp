@@ -1,12 +1,13 @@
 #include "structure_file.h"
 
 #include "common/paths.h"
+#include "common/regular_file.h"
 #include "results/structure_files.h"
-#include "results/trajectory_reader.h"
-
-#include <QFile>
 
 namespace {
+
+// A Turbomole coord file of a million atoms is some 70 MB.
+constexpr qint64 largestWholeStructure = qint64(256) << 20;
 
 StructureFile unreadable(const QString &path, const QString &why)
 {
@@ -17,32 +18,33 @@ StructureFile unreadable(const QString &path, const QString &why)
 
 } // namespace
 
-StructureFile readStructureOrTrajectory(const QString &path)
+StructureFile readStructureOrTrajectory(const QString &path, const std::atomic<bool> &stop)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return unreadable(path, file.errorString());
-
-    // XYZ of one frame or many comes whole from the trajectory reader. What it does not
+    // XYZ of one frame or many is indexed by the trajectory reader. What it does not
     // take is a Turbomole coord file or broken, and the structure reader tells which
     // by the text itself: its reason is the one to give.
-    Result<Trajectory> frames = readTrajectory(bytes);
-    if (auto *trajectory = std::get_if<Trajectory>(&frames)) {
+    TrajectoryScan scan = indexTrajectoryFile(path, stop);
+    if (scan.frames && scan.problem.isEmpty()) {
         StructureFile read;
-        read.trajectory = std::move(*trajectory);
+        if (scan.frames->frameCount() == 1) {
+            read.molecule = Molecule{scan.frames->index.atomicNumbers, scan.frames->firstFrame, {}};
+            return read;
+        }
+        read.trajectory = std::move(*scan.frames);
         if (paths::fileName(path) == QLatin1String("xtbopt.log"))
             read.counting.kind = FrameCounting::Kind::OptimizationCycles;
         return read;
     }
-    Result<Molecule> single = readStructure(bytes);
-    if (auto *molecule = std::get_if<Molecule>(&single)) {
-        StructureFile read;
-        read.trajectory.atomicNumbers = molecule->atomicNumbers;
-        read.trajectory.frames << TrajectoryFrame{molecule->positions, {}, {}};
-        return read;
-    }
-    return unreadable(path, std::get<QString>(single));
+    // A file too large to be a coord file, or one that cannot be read, keeps the
+    // trajectory reader's reason.
+    const Result<QByteArray> bytes = readRegularFile(path, largestWholeStructure);
+    if (errorOf(bytes))
+        return unreadable(path, scan.problem);
+    Result<Molecule> single = readStructure(std::get<QByteArray>(bytes));
+    if (const QString *why = errorOf(single))
+        return unreadable(path, *why);
+    StructureFile read;
+    read.molecule = std::get<Molecule>(std::move(single));
+    read.molecule->comment.clear();
+    return read;
 }

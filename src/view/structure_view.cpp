@@ -4,6 +4,7 @@
 #include "app/file_writes.h"
 #include "atom_table_model.h"
 #include "common/text_file.h"
+#include "frame_source.h"
 #include "molecule_view.h"
 #include "results/element_table.h"
 #include "view_module.h"
@@ -146,9 +147,10 @@ void StructureView::reset()
     animation.reset();
     resumeOnShow = false;
     playButton->setText(QStringLiteral("Play"));
-    frames.clear();
-    trajectoryNumbers.clear();
+    delete frames;
+    frames = nullptr;
     frame = -1;
+    drawn = -1;
     finalGeometry.reset();
     modes.clear();
     modeOrder.clear();
@@ -171,16 +173,34 @@ void StructureView::showMolecule(const Molecule &molecule)
 void StructureView::showTrajectory(const Trajectory &trajectory, const FrameCounting &how)
 {
     reset();
-    if (trajectory.frames.isEmpty()) {
+    useFrames(new FrameSource(trajectory, this), how);
+}
+
+void StructureView::showTrajectory(const TrajectoryFile &trajectory, const FrameCounting &how)
+{
+    reset();
+    useFrames(new FrameSource(trajectory, this), how);
+}
+
+void StructureView::useFrames(FrameSource *source, const FrameCounting &how)
+{
+    if (source->count() == 0) {
+        delete source;
         showMessage(QStringLiteral("The trajectory has no frames."));
         return;
     }
-    trajectoryNumbers = trajectory.atomicNumbers;
-    frames = trajectory.frames;
+    frames = source;
     counting = how;
+    connect(frames, &FrameSource::placesRead, this, &StructureView::takePlaces);
+    connect(frames, &FrameSource::unreadable, this, [this](int i, const QString &why) {
+        if (i == frame)
+            frameLabel->setText(
+                QStringLiteral("%1 · could not be read: %2")
+                    .arg(frameText(frames->facts(i), i, frames->count(), counting), why));
+    });
     {
         const QSignalBlocker blocker(frameSlider);
-        frameSlider->setRange(0, frames.size() - 1);
+        frameSlider->setRange(0, frames->count() - 1);
         frameSlider->setValue(0);
     }
     frameControls->show();
@@ -188,9 +208,14 @@ void StructureView::showTrajectory(const Trajectory &trajectory, const FrameCoun
     showFrame(0);
 }
 
+int StructureView::frameCount() const
+{
+    return frames ? frames->count() : 0;
+}
+
 void StructureView::setFinalGeometry(const Molecule &geometry)
 {
-    if (frames.isEmpty())
+    if (!frames)
         return;
     finalGeometry = geometry;
     finalButton->show();
@@ -242,16 +267,25 @@ void StructureView::prepareDrawing(const QString &line)
 
 void StructureView::showFrame(int i)
 {
-    if (i < 0 || i >= frames.size() || i == frame)
+    if (i < 0 || i >= frameCount() || i == frame)
         return;
     frame = i;
+    drawn = -1;
     {
         const QSignalBlocker blocker(frameSlider);
         frameSlider->setValue(i);
     }
-    display(trajectoryNumbers, frames[i].positions);
-    frameLabel->setText(frameText(frames[i], i, frames.size(), counting));
+    frameLabel->setText(frameText(frames->facts(i), i, frames->count(), counting));
+    frames->request(i);
     emit frameChanged(i);
+}
+
+void StructureView::takePlaces(int i, const QVector<Position> &places)
+{
+    if (i != frame)
+        return;
+    display(frames->atomicNumbers(), places);
+    drawn = i;
 }
 
 void StructureView::showFinal()
@@ -259,6 +293,7 @@ void StructureView::showFinal()
     if (!finalGeometry)
         return;
     frame = -1;
+    drawn = -1;
     display(finalGeometry->atomicNumbers, finalGeometry->positions);
     frameLabel->setText(QStringLiteral("Final geometry"));
 }
@@ -297,7 +332,7 @@ void StructureView::togglePlaying()
         playButton->setText(QStringLiteral("Play"));
         return;
     }
-    if (frame < 0 || frame == frames.size() - 1)
+    if (frame < 0 || frame == frameCount() - 1)
         showFrame(0);
     playTimer.start();
     playButton->setText(QStringLiteral("Pause"));
@@ -305,7 +340,7 @@ void StructureView::togglePlaying()
 
 void StructureView::playNextFrame()
 {
-    if (frame + 1 >= frames.size()) {
+    if (frame + 1 >= frameCount()) {
         togglePlaying();
         return;
     }

@@ -1,12 +1,15 @@
 // One structure drawn in 3D, or listed as a table of atoms when it cannot be drawn:
 // a single geometry, the frames of a trajectory under a slider, or the normal modes
 // of a frequency job in a list that animates the selected mode. The structure view
-// window shows one per file; any other window can embed the same widget.
+// window shows one per file; any other window can embed the same widget. The frames
+// of a trajectory file are read as they are shown (frame_source.h): the slider and the
+// frame's line follow at once, the atoms a moment later.
 #pragma once
 
 #include "frame_text.h"
 #include "normal_modes.h"
 #include "results/molecule.h"
+#include "results/trajectory_file.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +18,7 @@
 
 class AtomTableModel;
 class Dialogs;
+class FrameSource;
 class MoleculeView;
 class QLabel;
 class QListWidget;
@@ -44,6 +48,8 @@ class StructureView : public QWidget
     // Shows the first frame, with a slider, a play button and a line saying which
     // frame is shown; emits frameChanged(0).
     void showTrajectory(const Trajectory &trajectory, const FrameCounting &how = {});
+    // The same for the frames of a file, each read from it when it is shown.
+    void showTrajectory(const TrajectoryFile &trajectory, const FrameCounting &how = {});
     // Adds a "Final" button beside the slider that shows this geometry, for example an
     // optimization's xtbopt.xyz beside the frames of its xtbopt.log.
     void setFinalGeometry(const Molecule &geometry);
@@ -59,9 +65,12 @@ class StructureView : public QWidget
     // set-up run while the structure is still being read.
     void prepareDrawing(const QString &line);
 
-    int frameCount() const { return frames.size(); }
+    int frameCount() const;
     // The frame shown, from 0; -1 before any trajectory and while "Final" is shown.
     int currentFrame() const { return frame; }
+    // The frame whose atoms are on screen: a frame read from its file comes a moment
+    // after it became the current one. -1 when the current frame's atoms are not.
+    int drawnFrame() const { return drawn; }
     // Whether the atoms are drawn in 3D; when not, statusLine() says why.
     bool drawsIn3D() const;
     // The one line above the drawing or table: why there is no 3D view, why nothing
@@ -89,6 +98,8 @@ class StructureView : public QWidget
     void showEvent(QShowEvent *event) override;
 
   private:
+    void useFrames(FrameSource *source, const FrameCounting &how);
+    void takePlaces(int i, const QVector<Position> &places);
     void buildDrawingArea();
     void buildFrameControls();
     void reset();
@@ -111,10 +122,10 @@ class StructureView : public QWidget
     MoleculeView *moleculeView = nullptr;
     QString noViewReason; // set once the 3D view turned out unavailable
 
-    QVector<int> trajectoryNumbers;
-    QVector<TrajectoryFrame> frames;
+    FrameSource *frames = nullptr; // while a trajectory is shown
     FrameCounting counting;
     int frame = -1;
+    int drawn = -1;
     std::optional<Molecule> finalGeometry;
     QTimer playTimer;
 

@@ -30,8 +30,14 @@ StructureViewWindow::StructureViewWindow(const QString &path, Dialogs &dialogs)
             showFile();
     });
     connect(&preparation, &QFutureWatcher<void>::finished, this, &StructureViewWindow::appear);
-    reading.setFuture(QtConcurrent::run([path] { return readStructureOrTrajectory(path); }));
+    reading.setFuture(QtConcurrent::run(
+        [path, stop = closing] { return readStructureOrTrajectory(path, *stop); }));
     preparation.setFuture(prepareView());
+}
+
+StructureViewWindow::~StructureViewWindow()
+{
+    *closing = true;
 }
 
 void StructureViewWindow::appear()
@@ -60,9 +66,8 @@ void StructureViewWindow::showFile()
     const StructureFile file = reading.result();
     if (!file.error.isEmpty())
         structureView->showMessage(file.error);
-    else if (file.trajectory.frames.size() == 1)
-        structureView->showMolecule(
-            Molecule{file.trajectory.atomicNumbers, file.trajectory.frames.first().positions, {}});
+    else if (file.molecule)
+        structureView->showMolecule(*file.molecule);
     else
         structureView->showTrajectory(file.trajectory, file.counting);
     shown = true;

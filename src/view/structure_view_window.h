@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
+#include <memory>
+
 class Dialogs;
 class StructureView;
 
@@ -21,6 +24,8 @@ class StructureViewWindow : public QWidget
 
   public:
     StructureViewWindow(const QString &path, Dialogs &dialogs);
+    // A file still being read through is left.
+    ~StructureViewWindow() override;
 
     const QString &path() const { return filePath; }
     StructureView *view() const { return structureView; }
@@ -39,6 +44,8 @@ class StructureViewWindow : public QWidget
 
     QString filePath;
     StructureView *structureView;
+    // Shared with the reading, which may outlive the window.
+    std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
     QFutureWatcher<StructureFile> reading;
     QFutureWatcher<void> preparation;
     bool appeared = false;

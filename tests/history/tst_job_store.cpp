@@ -9,6 +9,7 @@
 #include "support/earlier_history.h"
 #include "support/file_access.h"
 #include "support/permission_checks.h"
+#include "support/pipe_in_place.h"
 #include "support/setting_keys.h"
 
 #include <QDir>
@@ -408,6 +409,13 @@ void TestJobStore::jobFolderRecordReadsBack()
     broken.close();
     read = readJobRecordFile(file);
     QCOMPARE(std::get<QString>(read), file + QStringLiteral(": not a Tovalin job record"));
+
+    // A named pipe under the record's name in a folder someone else made is refused at
+    // once instead of waiting for a writer.
+    const PipeInPlace pipe(file);
+    QVERIFY(pipe.isValid());
+    read = readJobRecordFile(file);
+    QCOMPARE(std::get<QString>(read), file + QStringLiteral(": not a regular file"));
 }
 
 void TestJobStore::settingsAreStoredByValue_data()

@@ -3,8 +3,8 @@
 // after the fact.
 
 #include "jobs/outcome_rules.h"
-#include "results/job_folder_results.h"
 #include "results/report_reader.h"
+#include "support/folder_reads.h"
 #include "support/xtb_runs.h"
 
 #include <QTemporaryDir>
@@ -309,7 +309,7 @@ void TestOutcomeRules::jobFolders()
     QFETCH(QString, run);
     QFETCH(QString, outcome);
     QFETCH(QString, files);
-    const JobFolderResults results = readJobFolder(xtbruns::folder(run), QStringLiteral("job"));
+    const JobFolderResults results = readWholeFolder(xtbruns::folder(run), QStringLiteral("job"));
     QVERIFY(results.reportFound);
     QCOMPARE(results.problems, QStringList());
     QVERIFY(results.report == readReport(run));
@@ -318,12 +318,12 @@ void TestOutcomeRules::jobFolders()
     QCOMPARE(fromFiles.exitStatus, -1);
     QStringList read;
     if (results.optimizationPath)
-        read << QStringLiteral("path %1 frames").arg(results.optimizationPath->frames.size());
+        read << QStringLiteral("path %1 frames").arg(results.optimizationPath->frameCount());
     if (results.optimizedStructure)
         read << QStringLiteral("structure %1 atoms")
                     .arg(results.optimizedStructure->atomicNumbers.size());
     if (results.dynamics)
-        read << QStringLiteral("dynamics %1 frames").arg(results.dynamics->frames.size());
+        read << QStringLiteral("dynamics %1 frames").arg(results.dynamics->frameCount());
     if (results.spectrum)
         read << QStringLiteral("spectrum %1 lines").arg(results.spectrum->size());
     if (results.normalModes)
@@ -351,12 +351,12 @@ void TestOutcomeRules::jobFolderWithACutTrajectoryKeepsItsFrames()
     QVERIFY(write(QStringLiteral("xtb.trj"), trajectory.left(trajectory.size() - 200)));
     QVERIFY(write(QStringLiteral("g98.out"), "garbage\n"));
 
-    const JobFolderResults results = readJobFolder(folder.path(), QStringLiteral("my job"));
+    const JobFolderResults results = readWholeFolder(folder.path(), QStringLiteral("my job"));
     QVERIFY(results.reportFound);
     QCOMPARE(outcomeName(refineOutcome(JobOutcome(), results.report).kind),
              QStringLiteral("crashed"));
     QVERIFY(results.dynamics);
-    QCOMPARE(results.dynamics->frames.size(), 33);
+    QCOMPARE(results.dynamics->frameCount(), 33);
     QCOMPARE(results.problems,
              (QStringList{"xtb.trj: line 372: expected an atom (element x y z), found "
                           "'H           -1.13147060819263     '",
@@ -364,7 +364,7 @@ void TestOutcomeRules::jobFolderWithACutTrajectoryKeepsItsFrames()
 
     // No report, no files: nothing is known.
     const JobFolderResults none =
-        readJobFolder(folder.filePath(QStringLiteral("gone")), QStringLiteral("my job"));
+        readWholeFolder(folder.filePath(QStringLiteral("gone")), QStringLiteral("my job"));
     QVERIFY(!none.reportFound);
     QCOMPARE(outcomeName(refineOutcome(JobOutcome(), none.report).kind), QStringLiteral("unknown"));
     QCOMPARE(none.problems, QStringList());

@@ -1,4 +1,5 @@
 #include "support/holds_throughout.h"
+#include "support/pipe_in_place.h"
 #include "support/widget_actions.h"
 #include "support/window_fixture.h"
 
@@ -199,6 +200,16 @@ void TestReportPane::unreadableReportIsReportedEverySecond()
         output->text().mid(beforeFolder.size()).contains("Error reading file: "), 3000);
     QCOMPARE(pane(), QStringLiteral("kept\n"));
     QVERIFY(QDir().rmdir(report));
+
+    // So does a named pipe, at once: opening it would hold the window until something
+    // wrote to it.
+    const PipeInPlace pipe(report);
+    QVERIFY(pipe.isValid());
+    const QByteArray beforePipe = output->text();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        output->text().mid(beforePipe.size()).contains("Error reading file: not a regular file"),
+        3000);
+    QCOMPARE(pane(), QStringLiteral("kept\n"));
 }
 
 void TestReportPane::clickOnAnotherJobSwitchesTheFollowedReport()

@@ -118,6 +118,8 @@ void TestGeometryWindow::optimizationPathBesideItsChart()
 
     const QImage first = imageOf(view);
     slider->setValue(framesWritten - 1);
+    // The frame is read from xtbopt.log as it is chosen, off the GUI thread.
+    QTRY_COMPARE(view->drawnFrame(), framesWritten - 1);
     const QImage last = imageOf(view);
     QVERIFY2(differingPixels(first, last) > 500,
              qPrintable(QString::number(differingPixels(first, last))));
@@ -126,6 +128,7 @@ void TestGeometryWindow::optimizationPathBesideItsChart()
     // The chart's point of cycle 6 shows frame 6 (5 from 0), and the slider follows.
     clickChartAt(chart, energies[5]);
     QCOMPARE(view->currentFrame(), 5);
+    QTRY_COMPARE(view->drawnFrame(), 5);
     QCOMPARE(slider->value(), 5);
     QCOMPARE(chart->marker(), std::optional<QPointF>(energies[5]));
     QVERIFY(frameLabel->text().startsWith(QStringLiteral("Cycle 6 of ")));
@@ -169,6 +172,7 @@ void TestGeometryWindow::dynamicsFramesShowTheirTime()
     const QImage start = imageOf(view);
     window->findChild<QSlider *>("frameSlider")->setValue(10);
     QVERIFY(frameLabel->text().startsWith("t = 0.50 ps (frame 11 of 40) · Epot = "));
+    QTRY_COMPARE(view->drawnFrame(), 10);
     QVERIFY(differingPixels(start, imageOf(view)) > 50);
     QCOMPARE(chart->marker()->x(), 0.5);
     QVERIFY(qAbs(chart->marker()->y() - (-4.17013 + 0.25 * 0.002)) < 1e-9);

@@ -1,11 +1,14 @@
 // A job's geometry window without its 3D view (CTest runs this with a view module
 // file that does not exist), and where "Show geometry" has nothing or only part of a
 // file to show: the frames are listed with the one line that says why there is no
-// drawing; a file that does not read is one line; a running job, or one that wrote
-// no geometry, leaves the button off and says why.
+// drawing; a file that does not read is one line, also a named pipe or gigabytes of
+// nothing after the frames, and the windows close at once; a running job, or one
+// that wrote no geometry, leaves the button off and says why.
 
 #include "progress/geometry_test_support.h"
 #include "progress/progress_test_support.h"
+#include "support/large_files.h"
+#include "support/pipe_in_place.h"
 #include "support/window_fixture.h"
 
 #include <QLabel>
@@ -60,44 +63,81 @@ void TestGeometryWindowFallback::framesAreListedAndTheLineSaysWhy()
     QTest::mouseClick(window->findChild<QPushButton *>("finalButton"), Qt::LeftButton);
     QCOMPARE(atomRows(window), xyzRows(jobFolder() + "/xtbopt.xyz"));
     QVERIFY(!window->findChild<QLabel *>("geometryProblemLabel")->isVisible());
+
+    // Frames are read from the file as they are chosen: one that the file no longer
+    // holds as it did says so under the slider, and the atoms stay as they were.
+    const QStringList final = atomRows(window);
+    QVERIFY(QFile::resize(jobFolder() + "/xtbopt.log", 1000));
+    window->findChild<QSlider *>("frameSlider")->setValue(3);
+    auto *frameLabel = window->findChild<QLabel *>("frameLabel");
+    QTRY_VERIFY2(
+        frameLabel->text().endsWith(" · could not be read: the file has changed since it was read"),
+        qPrintable(frameLabel->text()));
+    QVERIFY(frameLabel->text().startsWith("Cycle 4 of 4 · E = "));
+    QCOMPARE(window->view()->drawnFrame(), -1);
+    QCOMPARE(atomRows(window), final);
 }
 
 void TestGeometryWindowFallback::filesThatDoNotReadSayWhyInOneLine_data()
 {
     QTest::addColumn<QString>("run");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("keep");   // bytes of the real file kept; -1: garbage instead
-    QTest::addColumn<int>("frames"); // shown; 0: only the line
+    QTest::addColumn<QString>("spoilt"); // "garbage", "cut", "named pipe" or "hole"
+    QTest::addColumn<int>("keep");       // "cut": bytes of the real file kept
+    QTest::addColumn<int>("frames");     // shown; 0: only the line
     QTest::addColumn<QString>("line");
     QTest::newRow("garbage xtbopt.log")
         << "opt_normal"
-        << "xtbopt.log" << -1 << 0
+        << "xtbopt.log"
+        << "garbage" << -1 << 0
         << "Could not read <folder>/xtbopt.log: line 1: expected the number of atoms";
     QTest::newRow("xtb.trj cut inside a frame")
         << "md_methane"
-        << "xtb.trj" << 3000 << 6
+        << "xtb.trj"
+        << "cut" << 3000 << 6
         << "Could not read all of <folder>/xtb.trj: line 47: expected an atom";
+    QTest::newRow("xtb.trj a named pipe")
+        << "md_methane"
+        << "xtb.trj"
+        << "named pipe" << -1 << 0 << "Could not read <folder>/xtb.trj: not a regular file";
+    // The real frames, then a hole that makes the file 3 GB and takes no disk space.
+    QTest::newRow("xtb.trj of 3 GB after its frames")
+        << "md_methane"
+        << "xtb.trj"
+        << "hole" << -1 << 40
+        << "Could not read all of <folder>/xtb.trj: line 281: expected the number of atoms of a "
+           "frame, found '";
 }
 
 // The line names the file and what is wrong; the window shows what did read, and
-// the progress window stays as it was.
+// the progress window stays as it was. Neither window waits for a pipe nor reads a
+// file whole, and both close at once.
 void TestGeometryWindowFallback::filesThatDoNotReadSayWhyInOneLine()
 {
     QFETCH(QString, run);
     QFETCH(QString, file);
+    QFETCH(QString, spoilt);
     QFETCH(int, keep);
     QFETCH(int, frames);
     QFETCH(QString, line);
     QVERIFY(copyRun(run, jobFolder()));
     const QString path = jobFolder() + '/' + file;
-    QFile spoilt(path);
-    const QByteArray bytes = keep < 0 ? QByteArray("\x7f"
-                                                   "ELF\x02\x01\x01 garbage\n")
-                                      : xtbruns::file(run, file).left(keep);
-    QVERIFY(spoilt.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(spoilt.write(bytes), bytes.size());
-    spoilt.close();
+    std::optional<PipeInPlace> pipe;
+    if (spoilt == "named pipe") {
+        QVERIFY(pipe.emplace(path).isValid());
+    } else {
+        QFile spoiltFile(path);
+        const QByteArray bytes = spoilt == "garbage" ? QByteArray("\x7f"
+                                                                  "ELF\x02\x01\x01 garbage\n")
+                                 : spoilt == "cut"   ? xtbruns::file(run, file).left(keep)
+                                                     : xtbruns::file(run, file);
+        QVERIFY(spoiltFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(spoiltFile.write(bytes), bytes.size());
+        if (spoilt == "hole")
+            QVERIFY(spoiltFile.resize(qint64(3) << 30));
+    }
 
+    const qint64 readBefore = bytesReadSoFar();
     auto progress = progressWindow(jobIn(jobFolder()), f->dialogs);
     const QString outcome = progress->findChild<QLabel *>("jobOutcomeLabel")->text();
     QVERIFY(showGeometryButton(progress.get())->isEnabled());
@@ -113,6 +153,18 @@ void TestGeometryWindowFallback::filesThatDoNotReadSayWhyInOneLine()
     QCOMPARE(window->findChild<QLabel *>("geometryProblemLabel")->isVisible(), frames > 0);
     QCOMPARE(progress->findChild<QLabel *>("jobOutcomeLabel")->text(), outcome);
     QCOMPARE(progress->findChild<QLabel *>("jobMessageLabel")->isVisible(), false);
+    if (frames > 0) {
+        // The last frame is read from the file when it is chosen.
+        window->findChild<QSlider *>("frameSlider")->setValue(frames - 1);
+        QTRY_COMPARE(window->view()->drawnFrame(), frames - 1);
+    }
+    const qint64 read = bytesReadSoFar() - readBefore;
+    QVERIFY2(read < qint64(64) << 20, qPrintable(QString::number(read)));
+
+    const QPointer<JobGeometryWindow> geometry = window;
+    window->close();
+    QTRY_VERIFY(!geometry);
+    progress.reset();
 }
 
 void TestGeometryWindowFallback::buttonSaysWhyItIsOff_data()

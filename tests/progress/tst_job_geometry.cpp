@@ -1,11 +1,15 @@
 // What a job's geometry window is given, from folders of real xtb runs: which side
 // file counts for which kind of run, where its frames sit on the energy chart, and
-// the one line for a file that is there but does not read; and where the energy
+// the one line for a file that is there but does not read (a named pipe, gigabytes
+// of nothing after the frames: read at once and never whole); and where the energy
 // line is between its points, which places the chart's marker.
 
 #include "progress/job_geometry.h"
 #include "progress/plot_points.h"
 #include "results/report_reader.h"
+#include "support/folder_reads.h"
+#include "support/large_files.h"
+#include "support/pipe_in_place.h"
 #include "support/xtb_runs.h"
 
 #include <QTemporaryDir>
@@ -21,7 +25,11 @@ struct FolderChange
     QString fromRun;     // copied from this run's folder, when set
     QByteArray bytes;    // else written
     qsizetype keep = -1; // else the copy's first bytes only
+    qint64 holeTo = 0;   // then made this large with a hole, which takes no disk space
+    bool pipe = false;   // a named pipe instead of all that
 };
+
+constexpr qint64 threeGB = qint64(3) << 30;
 
 void copyFile(const QString &from, const QString &to)
 {
@@ -104,6 +112,30 @@ void TestJobGeometry::geometryOfRealRuns_data()
         << "md_methane" << QVector<FolderChange>{{"xtb.trj", {}, {}, 3000}} << Kind::Dynamics
         << "xtb.trj" << 6 << -1 << 0 << QVector<double>{0, 0.05, 0.1, 0.15, 0.2, 0.25}
         << "Could not read all of <folder>/xtb.trj: ";
+    QTest::newRow("xtb.trj a named pipe: one line at once, nothing shown")
+        << "md_methane" << QVector<FolderChange>{{"xtb.trj", {}, {}, -1, 0, true}} << Kind::Dynamics
+        << "xtb.trj" << 0 << -1 << 0 << QVector<double>{}
+        << "Could not read <folder>/xtb.trj: not a regular file";
+    QTest::newRow("xtb.trj of 3 GB, its frames then a hole: the frames and one line")
+        << "md_methane" << QVector<FolderChange>{{"xtb.trj", {}, {}, 1 << 30, threeGB}}
+        << Kind::Dynamics << "xtb.trj" << 40 << -1 << 0 <<
+        [] {
+            QVector<double> times;
+            for (int i = 0; i < 40; ++i)
+                times << i * 0.05;
+            return times;
+        }()
+        << "Could not read all of <folder>/xtb.trj: line 281: expected the number of atoms of a "
+           "frame, found '";
+    QTest::newRow("xtb.trj of 3 GB of nothing: one line")
+        << "md_methane" << QVector<FolderChange>{{"xtb.trj", {}, {}, -1, threeGB}} << Kind::Dynamics
+        << "xtb.trj" << 0 << -1 << 0 << QVector<double>{}
+        << "Could not read <folder>/xtb.trj: line 1: expected the number of atoms of a frame, "
+           "found '";
+    QTest::newRow("g98.out of 3 GB: one line")
+        << "hess_water" << QVector<FolderChange>{{"g98.out", {}, {}, 1 << 30, threeGB}}
+        << Kind::NormalModes << "g98.out" << 0 << -1 << 0 << QVector<double>{}
+        << "Could not read <folder>/g98.out: too large to read: 3.0 GB, more than 256.0 MB";
     QTest::newRow("garbage xtbopt.xyz: the path without its end, and one line")
         << "opt_normal" << QVector<FolderChange>{{"xtbopt.xyz", {}, "not an xyz file\n", -1}}
         << Kind::OptimizationPath << "xtbopt.log" << 4 << -1 << 0 << QVector<double>{1, 2, 3, 4}
@@ -126,8 +158,14 @@ void TestJobGeometry::geometryOfRealRuns()
     const QDir runFolder(xtbruns::folder(run));
     for (const QString &name : runFolder.entryList(QDir::Files))
         copyFile(runFolder.filePath(name), folder.filePath(name));
+    std::vector<std::unique_ptr<PipeInPlace>> pipes;
     for (const FolderChange &change : changes) {
         const QString path = folder.filePath(change.file);
+        if (change.pipe) {
+            pipes.push_back(std::make_unique<PipeInPlace>(path));
+            QVERIFY(pipes.back()->isValid());
+            continue;
+        }
         if (!change.fromRun.isEmpty()) {
             copyFile(QDir(xtbruns::folder(change.fromRun)).filePath(change.file), path);
             continue;
@@ -137,13 +175,19 @@ void TestJobGeometry::geometryOfRealRuns()
             change.keep >= 0 ? xtbruns::file(run, change.file).left(change.keep) : change.bytes;
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(out.write(bytes), bytes.size());
+        if (change.holeTo > 0)
+            QVERIFY(out.resize(change.holeTo));
     }
 
+    const qint64 readBefore = bytesReadSoFar();
     const JobGeometry geometry =
-        jobGeometry(folder.path(), readJobFolder(folder.path(), QStringLiteral("job")));
+        jobGeometry(folder.path(), readWholeFolder(folder.path(), QStringLiteral("job")));
+    // The folder is read where it holds something, never whole.
+    const qint64 read = bytesReadSoFar() - readBefore;
+    QVERIFY2(read < qint64(64) << 20, qPrintable(QString::number(read)));
     QCOMPARE(geometry.kind, kind);
     QCOMPARE(geometry.file, file.isEmpty() ? QString() : folder.filePath(file));
-    QCOMPARE(geometry.frames.frames.size(), frames);
+    QCOMPARE(geometry.frames.frameCount(), frames);
     QCOMPARE(geometry.finalGeometry ? geometry.finalGeometry->atomicNumbers.size() : -1,
              finalAtoms);
     QCOMPARE(geometry.modes.modes.size(), modes);
@@ -155,7 +199,7 @@ void TestJobGeometry::geometryOfRealRuns()
                  geometry.problem.isEmpty() == problem.isEmpty(),
              qPrintable(geometry.problem));
     QVERIFY(!geometry.problem.contains('\n'));
-    if (kind == JobGeometry::Kind::Dynamics)
+    if (kind == JobGeometry::Kind::Dynamics && frames > 0)
         QCOMPARE(geometry.counting.dumpStepFs, 50.0);
 }
 

@@ -7,6 +7,7 @@
 #include "progress/result_row_texts.h"
 #include "results/job_folder_results.h"
 #include "results/report_reader.h"
+#include "support/pipe_in_place.h"
 #include "support/xtb_runs.h"
 
 #include <QDir>
@@ -312,7 +313,10 @@ void TestProgressFigures::folderProblem_data()
                                << "No report: %1/job_1.out is not there.";
     QTest::newRow("report that cannot be read")
         << "report is a folder"
-        << "The report %1/job_1.out cannot be read: file to open is a directory";
+        << "The report %1/job_1.out cannot be read: Is a directory";
+    QTest::newRow("report a named pipe: refused at once")
+        << "report is a named pipe"
+        << "The report %1/job_1.out cannot be read: not a regular file";
     QTest::newRow("empty report") << "empty report"
                                   << "The report %1/job_1.out is empty (not one complete line).";
     QTest::newRow("random bytes") << "garbage report"
@@ -329,8 +333,11 @@ void TestProgressFigures::folderProblem()
         QVERIFY(QDir().mkpath(folder));
     if (setUp == QLatin1String("report is a folder"))
         QVERIFY(QDir().mkpath(report));
+    std::optional<PipeInPlace> pipe;
+    if (setUp == QLatin1String("report is a named pipe"))
+        QVERIFY(pipe.emplace(report).isValid());
     QByteArray bytes;
-    if (setUp.startsWith(QLatin1String("report ")) && setUp != QLatin1String("report is a folder"))
+    if (setUp.startsWith(QLatin1String("report ")) && !setUp.startsWith(QLatin1String("report is")))
         bytes = xtbruns::report(setUp.mid(7));
     if (setUp == QLatin1String("garbage report")) {
         QFile garbage(QDir(qEnvironmentVariable("TOVALIN_TEST_DATA")).filePath("garbage.bin"));
@@ -342,7 +349,7 @@ void TestProgressFigures::folderProblem()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes);
     }
-    const JobFolderResults read = readJobFolder(folder, QStringLiteral("job_1"));
+    const JobFolderResults read = readJobReport(folder, QStringLiteral("job_1"));
     QFETCH(QString, line);
     QCOMPARE(reportProblem(folder, QStringLiteral("job_1"), QFileInfo(folder).isDir(), read),
              line.isEmpty() ? line : line.arg(folder));

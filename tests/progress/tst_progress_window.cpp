@@ -14,6 +14,7 @@
 #include "support/holds_throughout.h"
 #include "support/job_in_window.h"
 #include "support/leftover_processes.h"
+#include "support/pipe_in_place.h"
 #include "support/planted_link.h"
 #include "support/stand_in_xtb.h"
 #include "support/widget_actions.h"
@@ -62,6 +63,8 @@ class TestProgressWindow : public WindowTest
     void storedJobsOpenFromTheirFolders_data();
     void storedJobsOpenFromTheirFolders();
     void storedRunningJobIsFollowedLive();
+    void reportThatIsANamedPipeIsRefusedAtOnce_data();
+    void reportThatIsANamedPipeIsRefusedAtOnce();
 
   private:
     QString jobFolder(const QString &name) const
@@ -396,6 +399,37 @@ void TestProgressWindow::storedRunningJobIsFollowedLive()
     grown.close();
     QTRY_COMPARE(drawnPoints(progress), 5);
     QVERIFY(tableRows(progress).contains(QStringLiteral("Average Etot=-11.363762052928815 Eh")));
+}
+
+void TestProgressWindow::reportThatIsANamedPipeIsRefusedAtOnce_data()
+{
+    QTest::addColumn<JobState>("state");
+    QTest::addColumn<QString>("message"); // "%1": the report
+    QTest::newRow("a job followed live")
+        << JobState::Running << "The report %1 cannot be read now: not a regular file";
+    QTest::newRow("a job that ended")
+        << JobState::Ended << "The report %1 cannot be read: not a regular file";
+}
+
+// A named pipe under the report's name, as an imported folder may hold, is no report:
+// the window says so at once, with no thread waiting for someone to write to it, and
+// closes at once.
+void TestProgressWindow::reportThatIsANamedPipeIsRefusedAtOnce()
+{
+    QFETCH(JobState, state);
+    QFETCH(QString, message);
+    const QString path = jobFolder(QStringLiteral("old"));
+    QVERIFY(QDir().mkpath(path));
+    const QString reportPath = path + QStringLiteral("/old.out");
+    const PipeInPlace pipe(reportPath);
+    QVERIFY(pipe.isValid());
+    JobRecord job = storedRecord(QStringLiteral("old"));
+    job.state = state;
+    QPointer<QWidget> progress = f->jobsMenu->progressWindows()->open(job);
+    QTRY_COMPARE(messageLine(progress), message.arg(reportPath));
+    QCOMPARE(outcomeLine(progress).startsWith(QStringLiteral("old: ")), true);
+    progress->close();
+    QTRY_VERIFY(!progress);
 }
 
 QTEST_MAIN(TestProgressWindow)
