@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -81,9 +82,16 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     connect(showGeometryButton, &QPushButton::clicked, this, &JobProgressWindow::showGeometry);
     connect(chart, &EnergyChart::clickedAt, this, &JobProgressWindow::onChartClicked);
 
-    auto *results = new QHBoxLayout;
-    results->addWidget(chart, 3);
-    results->addWidget(resultsTable, 2);
+    // The chart and the table first; what a job's files tell beyond them, each on a tab
+    // of its own.
+    auto *results = new QWidget;
+    auto *resultsLayout = new QHBoxLayout(results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->addWidget(chart, 3);
+    resultsLayout->addWidget(resultsTable, 2);
+    tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("jobTabs"));
+    tabs->addTab(results, QStringLiteral("Results"));
     auto *actions = new QHBoxLayout;
     actions->addWidget(exportButton);
     actions->addWidget(savePlotButton);
@@ -92,7 +100,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(outcomeLabel);
     layout->addWidget(messageLabel);
-    layout->addLayout(results, 1);
+    layout->addWidget(tabs, 1);
     layout->addLayout(actions);
 
     if (model) {

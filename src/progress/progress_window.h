@@ -31,6 +31,7 @@ class EnergyChart;
 class JobGeometryWindow;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 
 class JobProgressWindow : public QWidget
@@ -88,6 +89,7 @@ class JobProgressWindow : public QWidget
 
     QLabel *outcomeLabel;
     QLabel *messageLabel;
+    QTabWidget *tabs;
     EnergyChart *chart;
     QTableWidget *resultsTable;
     // The window's actions, left-aligned in one row.
