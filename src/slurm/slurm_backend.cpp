@@ -80,11 +80,13 @@ void SlurmBackend::setTiming(const Timing &newTiming)
     pollTimer.setInterval(timing.pollInterval);
 }
 
-ClusterAccess SlurmBackend::accessFor(const SlurmSettings &s) const
+Result<ClusterAccess> SlurmBackend::accessFor(const SlurmSettings &s) const
 {
+    if (auto problem = slurmSettingsProblem(s))
+        return *problem;
     if (!s.overSsh)
-        return {};
-    return ClusterAccess({s.host, s.port, s.user}, sshOptions);
+        return ClusterAccess();
+    return ClusterAccess::viaSsh({s.host, s.port, s.user}, sshOptions);
 }
 
 void SlurmBackend::run(const Command &command, std::chrono::milliseconds timeout,
@@ -93,12 +95,13 @@ void SlurmBackend::run(const Command &command, std::chrono::milliseconds timeout
     CommandRun::start(command, timeout, this, std::move(done));
 }
 
-void SlurmBackend::addJob(const JobRequest &request, const QString &folderThere)
+void SlurmBackend::addJob(const JobRequest &request, const ClusterAccess &access,
+                          const QString &folderThere)
 {
     Job job;
     job.request = request;
-    job.access = accessFor(settings);
-    job.copies = settings.overSsh && !settings.sharedFilesystem;
+    job.access = access;
+    job.copies = access.overSsh() && !settings.sharedFilesystem;
     job.folderThere = job.copies ? folderThere : request.jobFolder;
     jobs.insert(request.id, job);
     // A status left by an earlier run in this folder is not this job's.
@@ -108,10 +111,12 @@ void SlurmBackend::addJob(const JobRequest &request, const QString &folderThere)
 void SlurmBackend::start(const JobRequest &request)
 {
     const JobId id = request.id;
-    // One folder per job on the cluster: job names repeat, job ids do not.
-    addJob(request, paths::join(settings.remoteFolder, id.toText()));
-    if (const auto problem = slurmSettingsProblem(settings))
+    const Result<ClusterAccess> access = accessFor(settings);
+    if (const QString *problem = errorOf(access))
         return failToStart(id, *problem);
+    // One folder per job on the cluster: job names repeat, job ids do not.
+    addJob(request, std::get<ClusterAccess>(access),
+           paths::join(settings.remoteFolder, id.toText()));
     const Job &job = jobs[id];
     const QString scriptPath = paths::join(request.jobFolder, jobScriptName);
     if (const auto error = writeTextFile(scriptPath, jobScript(request, settings, job.folderThere)))
@@ -124,6 +129,12 @@ void SlurmBackend::startStudy(const QVector<JobRequest> &requests)
 {
     if (arrayProblem(requests))
         return JobBackend::startStudy(requests);
+    const Result<ClusterAccess> access = accessFor(settings);
+    if (const QString *problem = errorOf(access)) {
+        for (const JobRequest &request : requests)
+            failToStart(request.id, *problem);
+        return;
+    }
     const QString studyFolder = studyFolderOf(requests);
     // Named after the study's first job, as a job's own folder there is after the job.
     const bool copies = settings.overSsh && !settings.sharedFilesystem;
@@ -131,14 +142,12 @@ void SlurmBackend::startStudy(const QVector<JobRequest> &requests)
         copies ? paths::join(settings.remoteFolder, requests.first().id.toText()) : studyFolder;
     QVector<JobId> ids;
     for (const JobRequest &request : requests) {
-        addJob(request, paths::join(studyThere, paths::fileName(request.jobFolder)));
+        addJob(request, std::get<ClusterAccess>(access),
+               paths::join(studyThere, paths::fileName(request.jobFolder)));
         jobs[request.id].arrayTask = true;
         ids << request.id;
     }
-    auto problem = slurmSettingsProblem(settings);
-    if (!problem)
-        problem = writeArrayFiles(requests, settings, studyThere);
-    if (problem) {
+    if (const auto problem = writeArrayFiles(requests, settings, studyThere)) {
         for (const JobId &id : ids)
             failToStart(id, *problem);
         return;
@@ -239,22 +248,27 @@ void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
 {
     const JobId id = request.id;
     const auto ref = SlurmJobRef::fromRecord(process.schedulerJobId);
-    if (!ref) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, id, text = process.schedulerJobId] {
-                emit ended(id, {JobOutcome::Unknown, -1, 0,
-                                QStringLiteral("\"%1\" is not a Slurm job id").arg(text)});
-            },
-            Qt::QueuedConnection);
-        return;
-    }
+    const auto gone = [this, id](const QString &why) {
+        endFromTheEventLoop(id, {JobOutcome::Unknown, -1, 0, why});
+    };
+    if (!ref)
+        return gone(QStringLiteral("\"%1\" is not a Slurm job id").arg(process.schedulerJobId));
     Job job;
     job.request = request;
     job.ref = *ref;
     job.folderThere = request.jobFolder;
-    if (const auto remote = readRemoteLocation(process.location)) {
-        job.access = ClusterAccess(remote->first, sshOptions);
+    if (!process.location.isEmpty()) {
+        // A record is anybody's file: what it names reaches ssh and rsync only as the
+        // settings would let it.
+        const auto remote = readRemoteLocation(process.location);
+        if (!remote)
+            return gone(QStringLiteral("\"%1\" is not a place a Slurm job was submitted from")
+                            .arg(process.location));
+        const Result<ClusterAccess> access = ClusterAccess::viaSsh(remote->first, sshOptions);
+        if (const QString *problem = errorOf(access))
+            return gone(QStringLiteral("the job's recorded place %1 is refused: %2")
+                            .arg(process.location, *problem));
+        job.access = std::get<ClusterAccess>(access);
         job.folderThere = remote->second;
         job.copies = job.folderThere != request.jobFolder;
     }
@@ -652,9 +666,13 @@ void SlurmBackend::conclude(const JobId &id, const std::optional<AccountingReply
 
 void SlurmBackend::failToStart(const JobId &id, const QString &reason)
 {
+    endFromTheEventLoop(id, JobOutcome::couldNotStart(reason));
+}
+
+void SlurmBackend::endFromTheEventLoop(const JobId &id, const JobOutcome &outcome)
+{
     jobs.remove(id);
-    // Told from the event loop, also when start() finds the trouble itself.
+    // Told from the event loop, also when start() or attach() finds the trouble itself.
     QMetaObject::invokeMethod(
-        this, [this, id, reason] { emit ended(id, JobOutcome::couldNotStart(reason)); },
-        Qt::QueuedConnection);
+        this, [this, id, outcome] { emit ended(id, outcome); }, Qt::QueuedConnection);
 }

@@ -90,8 +90,9 @@ class SlurmBackend : public JobBackend
         QString warning;         // the trouble last told, so it is told once
     };
 
-    ClusterAccess accessFor(const SlurmSettings &settings) const;
-    void addJob(const JobRequest &request, const QString &folderThere);
+    // The way to the cluster the settings give, or the first problem of the settings.
+    Result<ClusterAccess> accessFor(const SlurmSettings &settings) const;
+    void addJob(const JobRequest &request, const ClusterAccess &access, const QString &folderThere);
     void run(const Command &command, std::chrono::milliseconds timeout,
              std::function<void(const CommandResult &)> done);
     // Copies the folder the jobs' files are in to the cluster where they go by rsync
@@ -119,6 +120,8 @@ class SlurmBackend : public JobBackend
     void askAccounting();
     void conclude(const JobId &id, const std::optional<AccountingReply> &record);
     void failToStart(const JobId &id, const QString &reason);
+    // The job is no longer followed; its end is told from the event loop.
+    void endFromTheEventLoop(const JobId &id, const JobOutcome &outcome);
 
     SlurmSettings settings;
     QStringList sshOptions;

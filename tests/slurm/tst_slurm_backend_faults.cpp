@@ -1,9 +1,9 @@
 // The Slurm backend where something goes wrong or must be forced, with no cluster:
 // settings that would break the job, sbatch missing, an SSH host nobody answers on,
-// a record without a Slurm id; and, with stand-ins for the Slurm commands, the
-// moments a real cluster gives only by chance: accounting that lags behind the end,
-// a job never seen running, a stop while sbatch is still at work, a refused scancel,
-// many jobs ending in one poll.
+// a record without a Slurm id, a record naming a place ssh or rsync would misread;
+// and, with stand-ins for the Slurm commands, the moments a real cluster gives only by
+// chance: accounting that lags behind the end, a job never seen running, a stop while
+// sbatch is still at work, a refused scancel, many jobs ending in one poll.
 
 #include "slurm/slurm_backend.h"
 #include "slurm_test_support.h"
@@ -128,6 +128,8 @@ class TestSlurmBackendFaults : public QObject
     void unreachableHost_data();
     void unreachableHost();
     void recordWithoutSlurmId();
+    void recordedPlaceIsChecked_data();
+    void recordedPlaceIsChecked();
     void stopOfAnUnknownJob();
     void accountingLagsBehindTheEnd();
     void stopWhileSbatchIsAtWork();
@@ -225,6 +227,52 @@ void TestSlurmBackendFaults::recordWithoutSlurmId()
     QVERIFY(record.waitForEnd(request.id, 5000));
     QCOMPARE(record.outcomes[request.id].kind, JobOutcome::Unknown);
     QCOMPARE(record.outcomes[request.id].detail, QStringLiteral("\"\" is not a Slurm job id"));
+}
+
+void TestSlurmBackendFaults::recordedPlaceIsChecked_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("detail");
+    const QString user = remoteLocationText({"cluster.invalid", 0, "--rsh=touch pwned"}, "/s/1");
+    QTest::newRow("user that is an rsync option")
+        << user
+        << "the job's recorded place " + user +
+               " is refused: User: \"--rsh=touch pwned\" is not a user name";
+    QTest::newRow("host that is an ssh option")
+        << "ssh://-oProxyCommand=x/s/1"
+        << "\"ssh://-oProxyCommand=x/s/1\" is not a place a Slurm job was submitted from";
+    QTest::newRow("port out of range")
+        << "ssh://cluster.invalid:70000/s/1"
+        << "\"ssh://cluster.invalid:70000/s/1\" is not a place a Slurm job was submitted from";
+    QTest::newRow("folder that is no full path")
+        << "ssh://cluster.invalid"
+        << "\"ssh://cluster.invalid\" is not a place a Slurm job was submitted from";
+    QTest::newRow("not a place at all")
+        << "-oProxyCommand=touch pwned"
+        << "\"-oProxyCommand=touch pwned\" is not a place a Slurm job was submitted from";
+}
+
+// A record is anybody's file: what it names never reaches ssh or rsync unchecked.
+void TestSlurmBackendFaults::recordedPlaceIsChecked()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, detail);
+    StandInSlurm slurm;
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = job("recorded place");
+    JobProcess recorded;
+    recorded.schedulerJobId = QStringLiteral("80");
+    recorded.location = location;
+    backend.attach(request, recorded);
+    QVERIFY(record.waitForEnd(request.id, 5000));
+    QCOMPARE(record.outcomes[request.id].detail, detail);
+    QCOMPARE(record.outcomes[request.id], (JobOutcome{JobOutcome::Unknown, -1, 0, detail}));
+    QVERIFY(!record.started.contains(request.id));
+    QCOMPARE(slurm.calls(), QStringList());
+    QCOMPARE(backend.stop(request.id),
+             Result<JobBackend::StopResult>(JobBackend::StopResult::NotRunning));
 }
 
 void TestSlurmBackendFaults::stopOfAnUnknownJob()

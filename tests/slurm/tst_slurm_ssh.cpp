@@ -309,8 +309,10 @@ void TestSlurmSsh::severalFoldersComeBackInOneCopy()
         QVERIFY(writeFile(paths::join(there, name + "/sub/x"), "x\n"));
         QVERIFY(writeFile(paths::join(here, name + "/job.out"), "an older and longer report\n"));
     }
-    const ClusterAccess access({"127.0.0.1", port, "root"}, {"-F", sshConfig});
-    const Command copy = access.fetchFolders(there, names.mid(0, 2), here);
+    const Result<ClusterAccess> access =
+        ClusterAccess::viaSsh({"127.0.0.1", port, "root"}, {"-F", sshConfig});
+    QVERIFY(!errorOf(access));
+    const Command copy = std::get<ClusterAccess>(access).fetchFolders(there, names.mid(0, 2), here);
     const Finished done = runToEnd(copy.program, copy.arguments);
     QVERIFY2(done.exitCode == 0, qPrintable(done.err));
     for (const QString &name : names.mid(0, 2)) {
