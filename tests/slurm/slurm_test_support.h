@@ -198,6 +198,14 @@ inline QByteArray commandLineOf(pid_t pid)
     return line.replace('\0', ' ').trimmed();
 }
 
+// Whether xtb works in the folder: the job has got as far as its calculation.
+inline bool xtbRunsIn(const QString &folder)
+{
+    const QList<pid_t> working = processesIn(folder);
+    return std::any_of(working.cbegin(), working.cend(),
+                       [](pid_t pid) { return commandLineOf(pid).contains("xtb"); });
+}
+
 // A program as the backend finds it on the PATH (squeue, scancel, rsync, ...), writing
 // down its arguments before the real one runs: every call, while this lives. The
 // wrapper and its log go into the folder.

@@ -43,14 +43,6 @@ QString taskText(BackendRecord &record, const JobRequest &request)
     return record.started.value(request.id).schedulerJobId;
 }
 
-bool xtbRunsIn(const QString &folder)
-{
-    for (pid_t pid : processesIn(folder))
-        if (commandLineOf(pid).contains("xtb"))
-            return true;
-    return false;
-}
-
 } // namespace
 
 class TestSlurmArray : public QObject

@@ -37,14 +37,6 @@ XtbRun longMd()
     return moleculeDynamics(QStringLiteral("100000"));
 }
 
-bool xtbRunsIn(const QString &folder)
-{
-    for (pid_t pid : processesIn(folder))
-        if (commandLineOf(pid).contains("xtb"))
-            return true;
-    return false;
-}
-
 } // namespace
 
 class TestSlurmBackend : public QObject

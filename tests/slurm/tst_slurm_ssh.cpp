@@ -156,14 +156,7 @@ void TestSlurmSsh::stopEndsEveryProcessThere()
     backend.start(request);
     QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
     const QString there = remoteFolderOf(record.started[request.id]);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            for (pid_t pid : processesIn(there))
-                if (commandLineOf(pid).contains("xtb"))
-                    return true;
-            return false;
-        },
-        30000));
+    QVERIFY(QTest::qWaitFor([&] { return xtbRunsIn(there); }, 30000));
     QCOMPARE(backend.stop(request.id),
              Result<JobBackend::StopResult>(JobBackend::StopResult::Requested));
     QVERIFY(record.waitForEnd(request.id, 60000));

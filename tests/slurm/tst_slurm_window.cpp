@@ -74,14 +74,6 @@ QStringList withoutJobIds(const QStringList &tips)
     return words;
 }
 
-bool xtbRunsIn(const QString &folder)
-{
-    for (pid_t pid : slurmtest::processesIn(folder))
-        if (slurmtest::commandLineOf(pid).contains("xtb"))
-            return true;
-    return false;
-}
-
 } // namespace
 
 class TestSlurmWindow : public WindowTest
@@ -239,7 +231,7 @@ void TestSlurmWindow::stopCancelsEveryProcess()
     QVERIFY(setUpCluster(*f));
     const JobId id = runJob();
     QTRY_VERIFY_WITH_TIMEOUT(withoutJobIds(rowTips->of(id)).contains("running"), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(xtbRunsIn(jobFolder(id)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(slurmtest::xtbRunsIn(jobFolder(id)), 30000);
     const QStringList printedBefore = lines(output->text());
 
     clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(0));
@@ -274,7 +266,7 @@ void TestSlurmWindow::restartFollowsTheJobAgain()
     QCOMPARE(job(id).process.schedulerJobId, slurmId);
     QTRY_VERIFY_WITH_TIMEOUT(rowTips->of(id).contains("Slurm job " + slurmId + ": running"), 30000);
     // Running is Slurm's word for the job script; xtb starts a moment later.
-    QTRY_VERIFY_WITH_TIMEOUT(xtbRunsIn(jobFolder(id)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(slurmtest::xtbRunsIn(jobFolder(id)), 30000);
 
     clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(0));
     QTest::mouseClick(f->ui.pushButton_5, Qt::LeftButton);
