@@ -101,7 +101,8 @@ QStringList sbatchArguments(const QString &jobName, const QString &jobFolder)
     // Without a name sbatch names the job after its script.
     if (!jobName.isEmpty())
         arguments << QStringLiteral("--job-name=") + jobName;
-    arguments << QStringLiteral("--output=") + outputPattern(jobFolder)
+    arguments << QStringLiteral("--chdir=") + jobFolder
+              << QStringLiteral("--output=") + outputPattern(jobFolder)
               << paths::join(jobFolder, jobScriptName);
     return arguments;
 }
@@ -120,7 +121,7 @@ QString jobScript(const JobRequest &request, const SlurmSettings &settings,
         onCluster.xtbFolder = settings.xtbFolder;
     script +=
         QStringLiteral("\n"
-                       "# Slurm starts the script in the folder sbatch was run in.\n"
+                       "# Slurm starts the script in the job folder, or in /tmp where it cannot.\n"
                        "cd %1 || exit 1\n"
                        "rm -f %2\n"
                        "export OMP_NUM_THREADS=%3\n"

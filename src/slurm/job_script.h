@@ -35,8 +35,9 @@ int cpusPerTask(const SlurmSettings &settings, const SettingsSnapshot &jobSettin
 QString jobScript(const JobRequest &request, const SlurmSettings &settings,
                   const QString &jobFolder);
 
-// sbatch --parsable with the job name and the output file as arguments (an #SBATCH
-// line cannot hold a name with blanks), and the script in jobFolder.
+// sbatch --parsable with the job name, the job folder as its working folder and the
+// output file as arguments (an #SBATCH line cannot hold a name with blanks), and the
+// script in jobFolder.
 QStringList sbatchArguments(const QString &jobName, const QString &jobFolder);
 
 inline const QString arrayScriptName = QStringLiteral("slurm-array.sh");

@@ -203,10 +203,12 @@ SubmitReply readSbatchReply(const CommandResult &result)
     if (result.exitCode != 0)
         return {std::nullopt, clientErrorLine(program, result)};
     const QStringList lines = nonEmptyLines(result.standardOutput);
-    const QString first = lines.value(0);
-    if (const auto job = SlurmJobRef::fromText(first))
-        return {job, {}};
-    return {std::nullopt, QStringLiteral("sbatch gave no job id but \"%1\"").arg(first)};
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        if (const auto job = SlurmJobRef::fromText(*line))
+            return {job, {}};
+    if (lines.isEmpty())
+        return {std::nullopt, QStringLiteral("sbatch printed no job id")};
+    return {std::nullopt, QStringLiteral("sbatch gave no job id but \"%1\"").arg(lines.last())};
 }
 
 QStringList squeueArguments(const QStringList &jobIds, const QStringList &clusterOptions)
@@ -259,11 +261,13 @@ AccountingReply readSacctReply(const CommandResult &result)
 {
     if (const auto failure = sacctFailure(result))
         return *failure;
-    const QStringList lines = nonEmptyLines(result.standardOutput);
-    if (lines.isEmpty())
-        return {}; // not recorded yet
-    const QStringList fields = lines.first().split(QLatin1Char('|'));
-    return fields.size() == 2 ? accountingRecord(fields[0], fields[1]) : AccountingReply{};
+    // What a login shell prints before it is no record.
+    for (const QString &line : nonEmptyLines(result.standardOutput)) {
+        const QStringList fields = line.split(QLatin1Char('|'));
+        if (fields.size() == 2)
+            return accountingRecord(fields[0], fields[1]);
+    }
+    return {}; // not recorded yet
 }
 
 QStringList sacctArguments(const QVector<SlurmJobRef> &jobs)

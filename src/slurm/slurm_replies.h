@@ -41,7 +41,9 @@ struct SlurmJobRef
 
 // sbatch --parsable: the job, or sbatch's own words on why it did not submit, as one
 // line ("sbatch: invalid partition specified: nosuch; Batch job submission failed:
-// Invalid partition name specified").
+// Invalid partition name specified"). The id is the last line of the output that has
+// its shape: over SSH, what a login shell prints first (a banner, a bare number even)
+// comes before it.
 struct SubmitReply
 {
     std::optional<SlurmJobRef> job;
@@ -73,7 +75,7 @@ QStringList squeueArguments(const QStringList &jobIds, const QStringList &cluste
 QueueReply readSqueueReply(const CommandResult &result);
 
 // sacct -n -P -X -j ID -o State,ExitCode: how an ended job or array task ended, as
-// accounting recorded it.
+// accounting recorded it, from the first line of that shape.
 struct AccountingReply
 {
     enum Kind {

@@ -1,5 +1,6 @@
 // The readers of Slurm's answers, from tables of what sbatch, squeue, sacct and
-// scancel (Slurm 22.05) printed on the local test cluster.
+// scancel (Slurm 22.05) printed on the local test cluster, also after what a login
+// shell prints first over SSH.
 
 #include "slurm/slurm_replies.h"
 
@@ -207,6 +208,32 @@ void TestSlurmReplies::sbatch_data()
     QTest::newRow("no answer") << timedOut() << ""
                                << ""
                                << "sbatch gave no answer within 30 s and was stopped";
+    // Over SSH the login shell's start-up files print before sbatch does.
+    QTest::newRow("banner lines before the id")
+        << exited(0, "Welcome to the cluster\n\n  Quota: 80% used\n31\n") << "31"
+        << ""
+        << "";
+    QTest::newRow("a banner that is a bare number before the id")
+        << exited(0, "4242\nmodules loaded\n32\n") << "32"
+        << ""
+        << "";
+    QTest::newRow("id with cluster after a banner")
+        << exited(0, "Welcome\r\n17\r\n33;hpc2\r\n") << "33"
+        << "hpc2"
+        << "";
+    QTest::newRow("trailing blank lines") << exited(0, "34\n\n  \n\n") << "34"
+                                          << ""
+                                          << "";
+    QTest::newRow("a task's shape is no id") << exited(0, "35\n12_3\n") << "35"
+                                             << ""
+                                             << "";
+    QTest::newRow("exit 0 with no output at all") << exited(0, "") << ""
+                                                  << ""
+                                                  << "sbatch printed no job id";
+    QTest::newRow("exit 0 with a banner and no id")
+        << exited(0, "Welcome to the cluster\nNews: maintenance on Friday\n\n") << ""
+        << ""
+        << "sbatch gave no job id but \"News: maintenance on Friday\"";
 }
 
 void TestSlurmReplies::sbatch()
@@ -372,6 +399,9 @@ void TestSlurmReplies::sacct_data()
                                        << "" << -1 << 0 << "";
     QTest::newRow("state missing") << exited(0, "|0:0\n") << notYet << ""
                                    << "" << -1 << 0 << "";
+    QTest::newRow("a login shell's banner before the record")
+        << exited(0, "Welcome to the test cluster\n4242\nCOMPLETED|0:0\n") << ended << "COMPLETED"
+        << "" << 0 << 0 << "";
     QTest::newRow("accounting is off")
         << exited(1, "", "Slurm accounting storage is disabled\n") << unavailable << ""
         << "" << -1 << 0 << "Slurm accounting storage is disabled";
