@@ -107,6 +107,11 @@ QStringList sbatchArguments(const QString &jobName, const QString &jobFolder)
     return arguments;
 }
 
+QString slurmJobName(const QString &name, const QString &scriptName)
+{
+    return name.isEmpty() ? scriptName : name;
+}
+
 QString jobScript(const JobRequest &request, const SlurmSettings &settings,
                   const QString &jobFolder)
 {

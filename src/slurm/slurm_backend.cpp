@@ -41,6 +41,17 @@ QString fetchPlace(const ClusterAccess &access, const QString &folderThere,
            paths::folderPart(folderHere);
 }
 
+// The name and working folder sbatch was given for the job, by which the queue lists
+// it: those of its study's array for a task.
+std::pair<QString, QString> submittedAs(const JobRequest &request, const QString &folderThere,
+                                        bool arrayTask)
+{
+    if (!arrayTask)
+        return {slurmJobName(request.jobName, jobScriptName), folderThere};
+    return {slurmJobName(paths::fileName(studyFolderOf({request})), arrayScriptName),
+            paths::folderPart(folderThere)};
+}
+
 std::optional<int> readExitStatusFile(const QString &folder)
 {
     QFile file(paths::join(folder, exitStatusFileName));
@@ -210,38 +221,100 @@ void SlurmBackend::submit(const QVector<JobId> &ids, const QStringList &sbatch)
             return;
         const auto problem = jobs[present.first()].access.reachProblem(command, result);
         const SubmitReply reply =
-            problem ? SubmitReply{std::nullopt, *problem} : readSbatchReply(result);
-        if (!reply.job) {
+            problem ? SubmitReply{std::nullopt, false, *problem} : readSbatchReply(result);
+        if (!reply.accepted) {
             for (const JobId &id : present)
                 failToStart(id, reply.error);
             return;
         }
-        if (!pollTimer.isActive())
-            pollTimer.start();
-        QVector<JobId> toCancel;
-        QVector<JobProcess> processes;
-        for (const JobId &id : present) {
-            Job &job = jobs[id];
-            job.ref = *reply.job;
-            if (job.arrayTask)
-                job.ref.task = job.request.study.row;
-            JobProcess process;
-            process.schedulerJobId = job.ref.toText();
-            if (job.access.overSsh())
-                process.location = remoteLocationText(job.access.sshDestination(), job.folderThere);
-            processes << process;
-            if (job.stopRequested)
-                toCancel << id;
-        }
-        if (!toCancel.isEmpty())
-            cancel(toCancel);
-        // The signals last: a receiver may stop a job at once.
-        for (int i = 0; i < present.size(); ++i) {
-            emit started(present[i], processes[i]);
-            setState(present[i],
-                     toCancel.contains(present[i]) ? JobState::Stopping : JobState::Queued);
-        }
+        // Slurm has the job all the same: it runs, and only a job followed can be stopped.
+        takeSubmitted(present, reply.job.value_or(SlurmJobRef{}));
+        if (!reply.job)
+            for (const JobId &id : present)
+                warn(id, reply.error + QStringLiteral(": the job is looked for in Slurm's queue "
+                                                      "by its name and folder"));
     });
+}
+
+void SlurmBackend::takeSubmitted(const QVector<JobId> &ids, const SlurmJobRef &job)
+{
+    if (!pollTimer.isActive())
+        pollTimer.start();
+    QVector<JobId> toCancel;
+    QVector<JobProcess> processes;
+    QVector<bool> found; // started before, while its id was not known
+    for (const JobId &id : ids) {
+        Job &each = jobs[id];
+        found << each.lookedFor;
+        each.lookedFor = job.id.isEmpty();
+        each.ref = job;
+        if (each.arrayTask)
+            each.ref.task = each.request.study.row;
+        processes << processOf(each);
+        if (each.stopRequested && !job.id.isEmpty())
+            toCancel << id;
+    }
+    if (!toCancel.isEmpty())
+        cancel(toCancel);
+    // The signals last: a receiver may stop a job at once, this one or another. A job
+    // found is told its state even when it stays (stopping): that names it anew.
+    const JobState state = job.id.isEmpty() ? JobState::Submitted : JobState::Queued;
+    for (int i = 0; i < ids.size(); ++i) {
+        emit started(ids[i], processes[i]);
+        const auto it = jobs.find(ids[i]);
+        if (it == jobs.end())
+            continue;
+        const JobState now = it->stopRequested ? JobState::Stopping : state;
+        if (now == it->state && !found[i])
+            continue;
+        it->state = now;
+        emit stateChanged(ids[i], now);
+    }
+}
+
+JobProcess SlurmBackend::processOf(const Job &job) const
+{
+    JobProcess process;
+    process.schedulerJobId = job.ref.toText();
+    if (job.access.overSsh())
+        process.location = remoteLocationText(job.access.sshDestination(), job.folderThere);
+    return process;
+}
+
+void SlurmBackend::lookFor(const QString &key, const QVector<JobId> &ids)
+{
+    const Job &first = jobs[ids.first()];
+    const std::pair<QString, QString> place =
+        submittedAs(first.request, first.folderThere, first.arrayTask);
+    const ClusterAccess access = first.access;
+    const Command command =
+        access.slurmCommand(QStringLiteral("squeue"), squeueSearchArguments(place.first));
+    searchesUnderWay.insert(key);
+    run(command, timing.commandTimeout,
+        [this, key, ids, place, access, command](const CommandResult &result) {
+            searchesUnderWay.remove(key);
+            QVector<JobId> present;
+            for (const JobId &id : ids) {
+                const auto it = jobs.constFind(id);
+                if (it != jobs.cend() && it->lookedFor)
+                    present << id;
+            }
+            if (present.isEmpty())
+                return;
+            const auto problem = access.reachProblem(command, result);
+            const SearchReply reply = problem ? SearchReply{std::nullopt, *problem}
+                                              : readSqueueSearch(result, place.first, place.second);
+            if (!reply.error.isEmpty()) {
+                for (const JobId &id : present)
+                    warn(id, QStringLiteral("The cluster does not answer, so the job is not "
+                                            "found yet: ") +
+                                 reply.error);
+                return;
+            }
+            if (!reply.id)
+                return; // not listed yet, or not alone: asked again at the next poll
+            takeSubmitted(present, SlurmJobRef{*reply.id, {}, -1});
+        });
 }
 
 void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
@@ -256,6 +329,8 @@ void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
     Job job;
     job.request = request;
     job.ref = *ref;
+    job.arrayTask = ref->task >= 0;
+    job.lookedFor = ref->id.isEmpty();
     job.folderThere = request.jobFolder;
     if (!process.location.isEmpty()) {
         // A record is anybody's file: what it names reaches ssh and rsync only as the
@@ -274,7 +349,14 @@ void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
     }
     jobs.insert(id, job);
     QMetaObject::invokeMethod(
-        this, [this, id, process] { emit started(id, process); }, Qt::QueuedConnection);
+        this,
+        [this, id, process] {
+            emit started(id, process);
+            const auto it = jobs.constFind(id);
+            if (it != jobs.cend() && it->lookedFor)
+                setState(id, JobState::Submitted);
+        },
+        Qt::QueuedConnection);
     if (!pollTimer.isActive())
         pollTimer.start();
     QTimer::singleShot(0, this, &SlurmBackend::poll);
@@ -282,6 +364,9 @@ void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
 
 QString SlurmBackend::jobLabel(const JobProcess &process) const
 {
+    const auto ref = SlurmJobRef::fromRecord(process.schedulerJobId);
+    if (ref && ref->id.isEmpty())
+        return QStringLiteral("Slurm job, id not known yet");
     return QStringLiteral("Slurm job %1").arg(process.schedulerJobId);
 }
 
@@ -379,13 +464,24 @@ void SlurmBackend::cancel(const QVector<JobId> &ids)
 void SlurmBackend::poll()
 {
     QHash<QString, QList<JobId>> groups;
-    for (auto it = jobs.cbegin(); it != jobs.cend(); ++it)
-        if (!it->ref.id.isEmpty() && !it->ending)
+    QHash<QString, QVector<JobId>> searches; // by way of reaching the cluster, name and folder
+    for (auto it = jobs.cbegin(); it != jobs.cend(); ++it) {
+        if (it->lookedFor) {
+            const auto place = submittedAs(it->request, it->folderThere, it->arrayTask);
+            searches[it->access.key() + QLatin1Char('\n') + place.first + QLatin1Char('\n') +
+                     place.second]
+                << it.key();
+        } else if (!it->ref.id.isEmpty() && !it->ending) {
             groups[pollGroup(it->access, it->ref)] << it.key();
-    if (groups.isEmpty()) {
+        }
+    }
+    if (groups.isEmpty() && searches.isEmpty()) {
         pollTimer.stop();
         return;
     }
+    for (auto search = searches.cbegin(); search != searches.cend(); ++search)
+        if (!searchesUnderWay.contains(search.key()))
+            lookFor(search.key(), *search);
     for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
         if (pollsUnderWay.contains(group.key()))
             continue;

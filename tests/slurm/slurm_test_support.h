@@ -208,21 +208,26 @@ inline bool xtbRunsIn(const QString &folder)
 
 // A program as the backend finds it on the PATH (squeue, scancel, rsync, ...), writing
 // down its arguments before the real one runs: every call, while this lives. The
-// wrapper and its log go into the folder.
+// wrapper and its log go into the folder. With Output::Dropped nothing the real one
+// prints on its standard output comes through: sbatch so gives no job id.
 class CommandLog
 {
   public:
-    CommandLog(const QString &folder, const QString &program)
+    enum class Output { Kept, Dropped };
+
+    CommandLog(const QString &folder, const QString &program, Output output = Output::Kept)
         : log(QStringLiteral("%1/%2.log").arg(folder, program)), path(qgetenv("PATH"))
     {
         const QString bin = folder + QStringLiteral("/bin");
         const QString real = QStandardPaths::findExecutable(program);
         ready = !real.isEmpty() && QDir().mkpath(bin) &&
-                writeFile(bin + QLatin1Char('/') + program,
-                          QStringLiteral("#!/bin/bash\necho \"$*\" >> '%1'\nexec '%2' \"$@\"\n")
-                              .arg(log, real)
-                              .toLocal8Bit(),
-                          QFile::ReadOwner | QFile::ExeOwner);
+                writeFile(
+                    bin + QLatin1Char('/') + program,
+                    QStringLiteral("#!/bin/bash\necho \"$*\" >> '%1'\nexec '%2' \"$@\"%3\n")
+                        .arg(log, real,
+                             output == Output::Dropped ? QStringLiteral(" > /dev/null") : QString())
+                        .toLocal8Bit(),
+                    QFile::ReadOwner | QFile::ExeOwner);
         qputenv("PATH", bin.toLocal8Bit() + ':' + path);
     }
     ~CommandLog() { qputenv("PATH", path); }
