@@ -4,8 +4,13 @@
 # root login by key only, no PAM, no systemd. Stopped by its pid.
 #
 # Usage:
-#   sshd-local.sh start DIR   make DIR (keys, sshd_config, ssh_config), start sshd on a
-#                             free port and wait until it accepts connections
+#   sshd-local.sh start DIR [BANNER]
+#                             make DIR (keys, sshd_config, ssh_config), start sshd on a
+#                             free port and wait until it accepts connections; with
+#                             BANNER, a file every session prints on its standard
+#                             output before the command runs, as a login node's chatty
+#                             start-up files do (rsync then fails there, as it does on
+#                             such a node)
 #   sshd-local.sh stop DIR    stop the sshd started in DIR (by the pid in DIR/sshd.pid)
 #
 # What DIR holds afterwards:
@@ -14,6 +19,8 @@
 #                    (the throw-away key, known hosts kept in DIR)
 #   client_key       the key sshd accepts for root; stranger_key, one it refuses
 #   sshd.pid         the pid of sshd;   sshd.log   its log
+#   login-shell      with BANNER: the sessions' command (ForceCommand), which prints
+#                    it and runs the command the client gave
 # Sessions get SLURM_CONF as it was when sshd started (sshd_config SetEnv), as a
 # login node of a cluster has its configuration.
 # Outside DIR: /run/sshd, the empty folder Debian's sshd needs, is made if missing.
@@ -23,8 +30,10 @@ say() { echo "[sshd-local] $*"; }
 die() { echo "[sshd-local] ERROR: $*" >&2; exit 1; }
 
 [ "$(id -u)" = 0 ] || die "must run as root (the tests log in as root)"
-[ $# = 2 ] || { sed -n '2,20p' "$0"; exit 2; }
+usage() { sed -n '2,26p' "$0"; exit 2; }
+[ $# = 2 ] || { [ $# = 3 ] && [ "$1" = start ]; } || usage
 dir=$2
+banner=${3:-}
 
 alive() { [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; }
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -32,6 +41,10 @@ listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 do_start() {
     command -v ssh-keygen >/dev/null && [ -x /usr/sbin/sshd ] ||
         die "openssh-server and openssh-client are needed"
+    if [ -n "$banner" ]; then
+        [ -f "$banner" ] || die "no banner file $banner"
+        banner=$(cd "$(dirname "$banner")" && pwd)/$(basename "$banner")
+    fi
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     if [ -f "$dir/sshd.pid" ] && alive "$(cat "$dir/sshd.pid")"; then
@@ -71,6 +84,13 @@ LogLevel INFO
 CONF
         if [ -n "${SLURM_CONF:-}" ]; then
             echo "SetEnv SLURM_CONF=$SLURM_CONF" >> "$dir/sshd_config"
+        fi
+        if [ -n "$banner" ]; then
+            printf '#!/bin/bash\ncat %q\nexec /bin/bash -c "$SSH_ORIGINAL_COMMAND"\n' \
+                "$banner" > "$dir/login-shell"
+            chmod 755 "$dir/login-shell"
+            # sshd hands the line to the user's shell.
+            printf 'ForceCommand %q\n' "$dir/login-shell" >> "$dir/sshd_config"
         fi
         /usr/sbin/sshd -t -f "$dir/sshd_config" || die "sshd rejects $dir/sshd_config"
         /usr/sbin/sshd -D -e -f "$dir/sshd_config" >> "$dir/sshd.log" 2>&1 < /dev/null &
@@ -117,5 +137,5 @@ do_stop() {
 case "$1" in
     start) do_start ;;
     stop) do_stop ;;
-    *) sed -n '2,20p' "$0"; exit 2 ;;
+    *) usage ;;
 esac

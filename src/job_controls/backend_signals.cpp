@@ -28,6 +28,9 @@ std::optional<RowLook> rowLook(JobState state)
     case JobState::Waiting:
     case JobState::Queued:
         return RowLook{QStyle::SP_MediaPause, QStringLiteral("queued")};
+    case JobState::Submitted:
+        return RowLook{QStyle::SP_MessageBoxQuestion,
+                       QStringLiteral("submitted, looked for in the queue by its name and folder")};
     case JobState::Running:
         return RowLook{QStyle::SP_MediaPlay, QStringLiteral("running")};
     case JobState::Stopping:
@@ -59,7 +62,9 @@ void Ui_MainWindow::connectBackend(QMainWindow *MainWindow, JobBackend *backend)
 }
 
 // A job that has started gets its row, which keeps the job's id: a click follows this
-// job's own report and "STOP JOB" stops this job, whatever else runs under its name.
+// job's own report and "STOP JOB" stops this job, whatever else runs under its name. A
+// job started again (its scheduler id found later) keeps its row; the state that
+// follows names it anew.
 void Ui_MainWindow::listStartedJob(const JobId &id, const JobProcess &process)
 {
     const JobRecord *job = jobModel->find(id);
@@ -67,6 +72,8 @@ void Ui_MainWindow::listStartedJob(const JobId &id, const JobProcess &process)
         return;
     if (process.pid > 0)
         process_ids[job->request.jobName] = pid_t(process.pid);
+    if (rowOf(id))
+        return;
     auto *row = new QListWidgetItem(job->request.jobName);
     row->setData(jobIdRole, QVariant::fromValue(id));
     listWidget_2->addItem(row);

@@ -81,6 +81,8 @@ class JobBackend : public QObject
 
   signals:
     // Every signal is delivered on the thread the backend lives on (the GUI thread).
+    // started() comes again when more of the process is known later (a scheduler's id
+    // found after the job was handed over without one).
     void started(const JobId &id, const JobProcess &process);
     void stateChanged(const JobId &id, JobState state);
     void ended(const JobId &id, const JobOutcome &outcome);

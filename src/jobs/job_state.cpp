@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr const char *stateNames[] = {"preparing", "waiting", "queued", "running",
-                                      "stopping",  "ended",   "unknown"};
+constexpr const char *stateNames[] = {"preparing", "waiting",  "submitted", "queued",
+                                      "running",   "stopping", "ended",     "unknown"};
 static_assert(std::size(stateNames) == static_cast<size_t>(JobState::Unknown) + 1);
 
 constexpr const char *outcomeNames[] = {

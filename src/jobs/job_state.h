@@ -11,6 +11,7 @@
 enum class JobState {
     Preparing, // the job folder is being made
     Waiting,   // a job of a study, waiting here for a free slot of the study
+    Submitted, // the scheduler took it without an id that could be read: looked for there
     Queued,    // waiting for a scheduler to start it
     Running,
     Stopping, // a stop was asked for and is under way

@@ -4,7 +4,19 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
+
+// No blank or line break, no leading "-" that makes it an option, no "@" or ":" that
+// splits user@host:folder.
+bool isPlainName(const QString &name)
+{
+    return !name.startsWith(QLatin1Char('-')) &&
+           std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+               return c.isSpace() || c == QLatin1Char('@') || c == QLatin1Char(':');
+           });
+}
 
 // A word of rsync's -e command: rsync splits that text on blanks itself, keeping what
 // single quotes enclose, and reads a doubled quote inside them as one quote.
@@ -25,12 +37,34 @@ QString withSlash(const QString &folder)
 
 // Options every rsync of a job folder gets: the folder's content with its links,
 // permissions and times, names sent as they are (no remote shell reads them), and an
-// end to a transfer that stalls for a minute.
+// end to a transfer that stalls for a minute. A "--" ends them before the folders, so
+// that no folder is read as an option.
 const QStringList rsyncOptions{QStringLiteral("--recursive"),    QStringLiteral("--links"),
                                QStringLiteral("--perms"),        QStringLiteral("--times"),
                                QStringLiteral("--protect-args"), QStringLiteral("--timeout=60")};
 
 } // namespace
+
+std::optional<QString> sshDestinationProblem(const SshDestination &destination)
+{
+    if (destination.host.isEmpty())
+        return QStringLiteral("Host: the name of the cluster's login node is needed");
+    if (!isPlainName(destination.host))
+        return QStringLiteral("Host: \"%1\" is not a host name").arg(destination.host);
+    if (!isPlainName(destination.user))
+        return QStringLiteral("User: \"%1\" is not a user name").arg(destination.user);
+    if (destination.port < 0 || destination.port > 65535)
+        return QStringLiteral("Port: %1 is not a port number").arg(destination.port);
+    return std::nullopt;
+}
+
+std::optional<QString> remoteFolderProblem(const QString &folder)
+{
+    if (!folder.startsWith(QLatin1Char('/')))
+        return QStringLiteral("Remote folder: \"%1\" is not a full path starting with /")
+            .arg(folder);
+    return std::nullopt;
+}
 
 QString remoteLocationText(const SshDestination &destination, const QString &folder)
 {
@@ -49,7 +83,7 @@ std::optional<std::pair<SshDestination, QString>> readRemoteLocation(const QStri
 {
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("ssh") || url.host().isEmpty() ||
-        !url.path().startsWith(QLatin1Char('/')))
+        remoteFolderProblem(url.path()))
         return std::nullopt;
     SshDestination destination{url.host(), std::max(url.port(), 0), url.userName()};
     return std::make_pair(destination, url.path(QUrl::FullyDecoded));
@@ -58,6 +92,14 @@ std::optional<std::pair<SshDestination, QString>> readRemoteLocation(const QStri
 ClusterAccess::ClusterAccess(const SshDestination &destination, const QStringList &sshOptions)
     : destination(destination), sshOptions(sshOptions)
 {
+}
+
+Result<ClusterAccess> ClusterAccess::viaSsh(const SshDestination &destination,
+                                            const QStringList &sshOptions)
+{
+    if (auto problem = sshDestinationProblem(destination))
+        return *problem;
+    return ClusterAccess(destination, sshOptions);
 }
 
 QString ClusterAccess::key() const
@@ -115,7 +157,7 @@ Command ClusterAccess::sendFolder(const QString &localFolder, const QString &rem
               << rsyncShell()
               // rsync makes only the last folder of the path itself.
               << QStringLiteral("--rsync-path=mkdir -p %1 && rsync").arg(shellWord(remoteFolder))
-              << withSlash(localFolder) << rsyncPlace(remoteFolder);
+              << QStringLiteral("--") << withSlash(localFolder) << rsyncPlace(remoteFolder);
     return {QStringLiteral("rsync"), arguments};
 }
 
@@ -123,7 +165,7 @@ Command ClusterAccess::fetchFolder(const QString &remoteFolder, const QString &l
 {
     QStringList arguments = rsyncOptions;
     arguments << QStringLiteral("--inplace") << QStringLiteral("-e") << rsyncShell()
-              << rsyncPlace(remoteFolder) << withSlash(localFolder);
+              << QStringLiteral("--") << rsyncPlace(remoteFolder) << withSlash(localFolder);
     return {QStringLiteral("rsync"), arguments};
 }
 
@@ -133,7 +175,7 @@ Command ClusterAccess::fetchFolders(const QString &remoteParent, const QStringLi
     QStringList arguments = rsyncOptions;
     // With --relative, the path after "/./" of each source is made below the target.
     arguments << QStringLiteral("--inplace") << QStringLiteral("--relative") << QStringLiteral("-e")
-              << rsyncShell();
+              << rsyncShell() << QStringLiteral("--");
     for (const QString &name : names)
         arguments << rsyncPlace(withSlash(remoteParent) + QStringLiteral("./") + name);
     arguments << withSlash(localParent);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "command.h"
+#include "common/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,11 +26,21 @@ struct SshDestination
     }
 };
 
+// Why ssh or rsync could read the destination as something other than a place: a host
+// or user name that would be an option ("-oProxyCommand=..."), or would split rsync's
+// user@host:folder elsewhere, a port out of range. One line for the chemist ("User:
+// \"--rsh=x\" is not a user name"), or nothing. The settings check the same.
+std::optional<QString> sshDestinationProblem(const SshDestination &destination);
+// A folder on the cluster that files are copied to or from is a full path, which
+// neither rsync nor the remote shell reads as an option.
+std::optional<QString> remoteFolderProblem(const QString &folder);
+
 // Where a job was submitted, as the job history keeps it: empty for a job submitted
 // from this computer; "ssh://user@host:port/folder/on/the/cluster" for one submitted
 // over SSH, where the folder is the job's own folder when the filesystem is shared.
 QString remoteLocationText(const SshDestination &destination, const QString &folder);
-// The destination and folder of such a text; nothing for any other text.
+// The destination and folder of such a text; nothing for any other text, and for a
+// folder remoteFolderProblem() refuses.
 std::optional<std::pair<SshDestination, QString>> readRemoteLocation(const QString &text);
 
 class ClusterAccess
@@ -37,9 +48,12 @@ class ClusterAccess
   public:
     // The Slurm commands of this computer.
     ClusterAccess() = default;
-    // Over SSH; sshOptions go to every ssh before the destination (tests pass their
-    // own configuration file with -F).
-    ClusterAccess(const SshDestination &destination, const QStringList &sshOptions);
+    // Over SSH, or the line that says why the destination is refused
+    // (sshDestinationProblem()): nothing reaches ssh or rsync then. sshOptions go to
+    // every ssh before the destination (tests pass their own configuration file with
+    // -F).
+    static Result<ClusterAccess> viaSsh(const SshDestination &destination,
+                                        const QStringList &sshOptions);
 
     bool overSsh() const { return !destination.host.isEmpty(); }
     const SshDestination &sshDestination() const { return destination; }
@@ -64,6 +78,8 @@ class ClusterAccess
     std::optional<QString> reachProblem(const Command &command, const CommandResult &result) const;
 
   private:
+    ClusterAccess(const SshDestination &destination, const QStringList &sshOptions);
+
     QStringList sshArguments() const;
     // rsync's -e: ssh with its arguments.
     QString rsyncShell() const;

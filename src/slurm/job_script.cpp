@@ -116,9 +116,15 @@ QStringList sbatchArguments(const QString &jobName, const QString &jobFolder)
     // Without a name sbatch names the job after its script.
     if (!jobName.isEmpty())
         arguments << QStringLiteral("--job-name=") + jobName;
-    arguments << QStringLiteral("--output=") + outputPattern(jobFolder)
+    arguments << QStringLiteral("--chdir=") + jobFolder
+              << QStringLiteral("--output=") + outputPattern(jobFolder)
               << paths::join(jobFolder, jobScriptName);
     return arguments;
+}
+
+QString slurmJobName(const QString &name, const QString &scriptName)
+{
+    return name.isEmpty() ? scriptName : name;
 }
 
 QString jobScript(const JobRequest &request, const SlurmSettings &settings,
@@ -135,7 +141,7 @@ QString jobScript(const JobRequest &request, const SlurmSettings &settings,
         onCluster.xtbFolder = settings.xtbFolder;
     script +=
         QStringLiteral("\n"
-                       "# Slurm starts the script in the folder sbatch was run in.\n"
+                       "# Slurm starts the script in the job folder, or in /tmp where it cannot.\n"
                        "cd %1 || exit 1\n"
                        "rm -f %2\n"
                        "export OMP_NUM_THREADS=%3\n"

@@ -41,9 +41,14 @@ QString jobScript(const JobRequest &request, const SlurmSettings &settings,
 std::optional<QString> writeJobScript(const JobRequest &request, const SlurmSettings &settings,
                                       const QString &jobFolder);
 
-// sbatch --parsable with the job name and the output file as arguments (an #SBATCH
-// line cannot hold a name with blanks), and the script in jobFolder.
+// sbatch --parsable with the job name, the job folder as its working folder and the
+// output file as arguments (an #SBATCH line cannot hold a name with blanks), and the
+// script in jobFolder. Name and working folder find the job in the queue when sbatch
+// gave no id that could be read.
 QStringList sbatchArguments(const QString &jobName, const QString &jobFolder);
+
+// The name Slurm gives a job sbatch submitted with the name (none: empty) and script.
+QString slurmJobName(const QString &name, const QString &scriptName);
 
 inline const QString arrayScriptName = QStringLiteral("slurm-array.sh");
 inline const QString taskLinksFolderName = QStringLiteral("slurm-tasks");

@@ -41,6 +41,17 @@ QString fetchPlace(const ClusterAccess &access, const QString &folderThere,
            paths::folderPart(folderHere);
 }
 
+// The name and working folder sbatch was given for the job, by which the queue lists
+// it: those of its study's array for a task.
+std::pair<QString, QString> submittedAs(const JobRequest &request, const QString &folderThere,
+                                        bool arrayTask)
+{
+    if (!arrayTask)
+        return {slurmJobName(request.jobName, jobScriptName), folderThere};
+    return {slurmJobName(paths::fileName(studyFolderOf({request})), arrayScriptName),
+            paths::folderPart(folderThere)};
+}
+
 std::optional<int> readExitStatusFile(const QString &folder)
 {
     const Result<RegularFile> file = RegularFile::open(paths::join(folder, exitStatusFileName));
@@ -81,11 +92,13 @@ void SlurmBackend::setTiming(const Timing &newTiming)
     pollTimer.setInterval(timing.pollInterval);
 }
 
-ClusterAccess SlurmBackend::accessFor(const SlurmSettings &s) const
+Result<ClusterAccess> SlurmBackend::accessFor(const SlurmSettings &s) const
 {
+    if (auto problem = slurmSettingsProblem(s))
+        return *problem;
     if (!s.overSsh)
-        return {};
-    return ClusterAccess({s.host, s.port, s.user}, sshOptions);
+        return ClusterAccess();
+    return ClusterAccess::viaSsh({s.host, s.port, s.user}, sshOptions);
 }
 
 void SlurmBackend::run(const Command &command, std::chrono::milliseconds timeout,
@@ -94,12 +107,13 @@ void SlurmBackend::run(const Command &command, std::chrono::milliseconds timeout
     CommandRun::start(command, timeout, this, std::move(done));
 }
 
-void SlurmBackend::addJob(const JobRequest &request, const QString &folderThere)
+void SlurmBackend::addJob(const JobRequest &request, const ClusterAccess &access,
+                          const QString &folderThere)
 {
     Job job;
     job.request = request;
-    job.access = accessFor(settings);
-    job.copies = settings.overSsh && !settings.sharedFilesystem;
+    job.access = access;
+    job.copies = access.overSsh() && !settings.sharedFilesystem;
     job.folderThere = job.copies ? folderThere : request.jobFolder;
     jobs.insert(request.id, job);
     // A status left by an earlier run in this folder is not this job's.
@@ -109,10 +123,12 @@ void SlurmBackend::addJob(const JobRequest &request, const QString &folderThere)
 void SlurmBackend::start(const JobRequest &request)
 {
     const JobId id = request.id;
-    // One folder per job on the cluster: job names repeat, job ids do not.
-    addJob(request, paths::join(settings.remoteFolder, id.toText()));
-    if (const auto problem = slurmSettingsProblem(settings))
+    const Result<ClusterAccess> access = accessFor(settings);
+    if (const QString *problem = errorOf(access))
         return failToStart(id, *problem);
+    // One folder per job on the cluster: job names repeat, job ids do not.
+    addJob(request, std::get<ClusterAccess>(access),
+           paths::join(settings.remoteFolder, id.toText()));
     const Job &job = jobs[id];
     if (const auto error = writeJobScript(request, settings, job.folderThere))
         return failToStart(id, *error);
@@ -124,6 +140,12 @@ void SlurmBackend::startStudy(const QVector<JobRequest> &requests)
 {
     if (arrayProblem(requests))
         return JobBackend::startStudy(requests);
+    const Result<ClusterAccess> access = accessFor(settings);
+    if (const QString *problem = errorOf(access)) {
+        for (const JobRequest &request : requests)
+            failToStart(request.id, *problem);
+        return;
+    }
     const QString studyFolder = studyFolderOf(requests);
     // Named after the study's first job, as a job's own folder there is after the job.
     const bool copies = settings.overSsh && !settings.sharedFilesystem;
@@ -131,14 +153,12 @@ void SlurmBackend::startStudy(const QVector<JobRequest> &requests)
         copies ? paths::join(settings.remoteFolder, requests.first().id.toText()) : studyFolder;
     QVector<JobId> ids;
     for (const JobRequest &request : requests) {
-        addJob(request, paths::join(studyThere, paths::fileName(request.jobFolder)));
+        addJob(request, std::get<ClusterAccess>(access),
+               paths::join(studyThere, paths::fileName(request.jobFolder)));
         jobs[request.id].arrayTask = true;
         ids << request.id;
     }
-    auto problem = slurmSettingsProblem(settings);
-    if (!problem)
-        problem = writeArrayFiles(requests, settings, studyThere);
-    if (problem) {
+    if (const auto problem = writeArrayFiles(requests, settings, studyThere)) {
         for (const JobId &id : ids)
             failToStart(id, *problem);
         return;
@@ -201,66 +221,142 @@ void SlurmBackend::submit(const QVector<JobId> &ids, const QStringList &sbatch)
             return;
         const auto problem = jobs[present.first()].access.reachProblem(command, result);
         const SubmitReply reply =
-            problem ? SubmitReply{std::nullopt, *problem} : readSbatchReply(result);
-        if (!reply.job) {
+            problem ? SubmitReply{std::nullopt, false, *problem} : readSbatchReply(result);
+        if (!reply.accepted) {
             for (const JobId &id : present)
                 failToStart(id, reply.error);
             return;
         }
-        if (!pollTimer.isActive())
-            pollTimer.start();
-        QVector<JobId> toCancel;
-        QVector<JobProcess> processes;
-        for (const JobId &id : present) {
-            Job &job = jobs[id];
-            job.ref = *reply.job;
-            if (job.arrayTask)
-                job.ref.task = job.request.study.row;
-            JobProcess process;
-            process.schedulerJobId = job.ref.toText();
-            if (job.access.overSsh())
-                process.location = remoteLocationText(job.access.sshDestination(), job.folderThere);
-            processes << process;
-            if (job.stopRequested)
-                toCancel << id;
-        }
-        if (!toCancel.isEmpty())
-            cancel(toCancel);
-        // The signals last: a receiver may stop a job at once.
-        for (int i = 0; i < present.size(); ++i) {
-            emit started(present[i], processes[i]);
-            setState(present[i],
-                     toCancel.contains(present[i]) ? JobState::Stopping : JobState::Queued);
-        }
+        // Slurm has the job all the same: it runs, and only a job followed can be stopped.
+        takeSubmitted(present, reply.job.value_or(SlurmJobRef{}));
+        if (!reply.job)
+            for (const JobId &id : present)
+                warn(id, reply.error + QStringLiteral(": the job is looked for in Slurm's queue "
+                                                      "by its name and folder"));
     });
+}
+
+void SlurmBackend::takeSubmitted(const QVector<JobId> &ids, const SlurmJobRef &job)
+{
+    if (!pollTimer.isActive())
+        pollTimer.start();
+    QVector<JobId> toCancel;
+    QVector<JobProcess> processes;
+    QVector<bool> found; // started before, while its id was not known
+    for (const JobId &id : ids) {
+        Job &each = jobs[id];
+        found << each.lookedFor;
+        each.lookedFor = job.id.isEmpty();
+        each.ref = job;
+        if (each.arrayTask)
+            each.ref.task = each.request.study.row;
+        processes << processOf(each);
+        if (each.stopRequested && !job.id.isEmpty())
+            toCancel << id;
+    }
+    if (!toCancel.isEmpty())
+        cancel(toCancel);
+    // The signals last: a receiver may stop a job at once, this one or another. A job
+    // found is told its state even when it stays (stopping): that names it anew.
+    const JobState state = job.id.isEmpty() ? JobState::Submitted : JobState::Queued;
+    for (int i = 0; i < ids.size(); ++i) {
+        emit started(ids[i], processes[i]);
+        const auto it = jobs.find(ids[i]);
+        if (it == jobs.end())
+            continue;
+        const JobState now = it->stopRequested ? JobState::Stopping : state;
+        if (now == it->state && !found[i])
+            continue;
+        it->state = now;
+        emit stateChanged(ids[i], now);
+    }
+}
+
+JobProcess SlurmBackend::processOf(const Job &job) const
+{
+    JobProcess process;
+    process.schedulerJobId = job.ref.toText();
+    if (job.access.overSsh())
+        process.location = remoteLocationText(job.access.sshDestination(), job.folderThere);
+    return process;
+}
+
+void SlurmBackend::lookFor(const QString &key, const QVector<JobId> &ids)
+{
+    const Job &first = jobs[ids.first()];
+    const std::pair<QString, QString> place =
+        submittedAs(first.request, first.folderThere, first.arrayTask);
+    const ClusterAccess access = first.access;
+    const Command command =
+        access.slurmCommand(QStringLiteral("squeue"), squeueSearchArguments(place.first));
+    searchesUnderWay.insert(key);
+    run(command, timing.commandTimeout,
+        [this, key, ids, place, access, command](const CommandResult &result) {
+            searchesUnderWay.remove(key);
+            QVector<JobId> present;
+            for (const JobId &id : ids) {
+                const auto it = jobs.constFind(id);
+                if (it != jobs.cend() && it->lookedFor)
+                    present << id;
+            }
+            if (present.isEmpty())
+                return;
+            const auto problem = access.reachProblem(command, result);
+            const SearchReply reply = problem ? SearchReply{std::nullopt, *problem}
+                                              : readSqueueSearch(result, place.first, place.second);
+            if (!reply.error.isEmpty()) {
+                for (const JobId &id : present)
+                    warn(id, QStringLiteral("The cluster does not answer, so the job is not "
+                                            "found yet: ") +
+                                 reply.error);
+                return;
+            }
+            if (!reply.id)
+                return; // not listed yet, or not alone: asked again at the next poll
+            takeSubmitted(present, SlurmJobRef{*reply.id, {}, -1});
+        });
 }
 
 void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
 {
     const JobId id = request.id;
     const auto ref = SlurmJobRef::fromRecord(process.schedulerJobId);
-    if (!ref) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, id, text = process.schedulerJobId] {
-                emit ended(id, {JobOutcome::Unknown, -1, 0,
-                                QStringLiteral("\"%1\" is not a Slurm job id").arg(text)});
-            },
-            Qt::QueuedConnection);
-        return;
-    }
+    const auto gone = [this, id](const QString &why) {
+        endFromTheEventLoop(id, {JobOutcome::Unknown, -1, 0, why});
+    };
+    if (!ref)
+        return gone(QStringLiteral("\"%1\" is not a Slurm job id").arg(process.schedulerJobId));
     Job job;
     job.request = request;
     job.ref = *ref;
+    job.arrayTask = ref->task >= 0;
+    job.lookedFor = ref->id.isEmpty();
     job.folderThere = request.jobFolder;
-    if (const auto remote = readRemoteLocation(process.location)) {
-        job.access = ClusterAccess(remote->first, sshOptions);
+    if (!process.location.isEmpty()) {
+        // A record is anybody's file: what it names reaches ssh and rsync only as the
+        // settings would let it.
+        const auto remote = readRemoteLocation(process.location);
+        if (!remote)
+            return gone(QStringLiteral("\"%1\" is not a place a Slurm job was submitted from")
+                            .arg(process.location));
+        const Result<ClusterAccess> access = ClusterAccess::viaSsh(remote->first, sshOptions);
+        if (const QString *problem = errorOf(access))
+            return gone(QStringLiteral("the job's recorded place %1 is refused: %2")
+                            .arg(process.location, *problem));
+        job.access = std::get<ClusterAccess>(access);
         job.folderThere = remote->second;
         job.copies = job.folderThere != request.jobFolder;
     }
     jobs.insert(id, job);
     QMetaObject::invokeMethod(
-        this, [this, id, process] { emit started(id, process); }, Qt::QueuedConnection);
+        this,
+        [this, id, process] {
+            emit started(id, process);
+            const auto it = jobs.constFind(id);
+            if (it != jobs.cend() && it->lookedFor)
+                setState(id, JobState::Submitted);
+        },
+        Qt::QueuedConnection);
     if (!pollTimer.isActive())
         pollTimer.start();
     QTimer::singleShot(0, this, &SlurmBackend::poll);
@@ -268,6 +364,9 @@ void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
 
 QString SlurmBackend::jobLabel(const JobProcess &process) const
 {
+    const auto ref = SlurmJobRef::fromRecord(process.schedulerJobId);
+    if (ref && ref->id.isEmpty())
+        return QStringLiteral("Slurm job, id not known yet");
     return QStringLiteral("Slurm job %1").arg(process.schedulerJobId);
 }
 
@@ -365,13 +464,24 @@ void SlurmBackend::cancel(const QVector<JobId> &ids)
 void SlurmBackend::poll()
 {
     QHash<QString, QList<JobId>> groups;
-    for (auto it = jobs.cbegin(); it != jobs.cend(); ++it)
-        if (!it->ref.id.isEmpty() && !it->ending)
+    QHash<QString, QVector<JobId>> searches; // by way of reaching the cluster, name and folder
+    for (auto it = jobs.cbegin(); it != jobs.cend(); ++it) {
+        if (it->lookedFor) {
+            const auto place = submittedAs(it->request, it->folderThere, it->arrayTask);
+            searches[it->access.key() + QLatin1Char('\n') + place.first + QLatin1Char('\n') +
+                     place.second]
+                << it.key();
+        } else if (!it->ref.id.isEmpty() && !it->ending) {
             groups[pollGroup(it->access, it->ref)] << it.key();
-    if (groups.isEmpty()) {
+        }
+    }
+    if (groups.isEmpty() && searches.isEmpty()) {
         pollTimer.stop();
         return;
     }
+    for (auto search = searches.cbegin(); search != searches.cend(); ++search)
+        if (!searchesUnderWay.contains(search.key()))
+            lookFor(search.key(), *search);
     for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
         if (pollsUnderWay.contains(group.key()))
             continue;
@@ -652,9 +762,13 @@ void SlurmBackend::conclude(const JobId &id, const std::optional<AccountingReply
 
 void SlurmBackend::failToStart(const JobId &id, const QString &reason)
 {
+    endFromTheEventLoop(id, JobOutcome::couldNotStart(reason));
+}
+
+void SlurmBackend::endFromTheEventLoop(const JobId &id, const JobOutcome &outcome)
+{
     jobs.remove(id);
-    // Told from the event loop, also when start() finds the trouble itself.
+    // Told from the event loop, also when start() or attach() finds the trouble itself.
     QMetaObject::invokeMethod(
-        this, [this, id, reason] { emit ended(id, JobOutcome::couldNotStart(reason)); },
-        Qt::QueuedConnection);
+        this, [this, id, outcome] { emit ended(id, outcome); }, Qt::QueuedConnection);
 }

@@ -8,6 +8,9 @@
 // of the array. Jobs that end together share one sacct, and copies back go a few at a
 // time, the task folders of one array in one rsync, so that a thousand tasks ending
 // at once start neither a thousand commands nor more SSH connections than sshd takes.
+// A job sbatch took without an id that could be read is started all the same and
+// looked for at each poll by the name and working folder sbatch was given; once
+// found it is followed as any other, and a stop asked for meanwhile cancels it then.
 // The Slurm knowledge itself (the commands, their answers, the states) lives in pure
 // functions beside it. Every command runs without blocking, with a time-out.
 #pragma once
@@ -76,6 +79,7 @@ class SlurmBackend : public JobBackend
         bool copies = false;    // the files go there and back with rsync
         SlurmJobRef ref;        // empty id while sbatch has not answered
         bool arrayTask = false; // submitted as the task of its study row in the study's array
+        bool lookedFor = false; // sbatch took it without an id: looked for in the queue
         JobState state = JobState::Preparing;
         QueueEntry lastSeen; // squeue's last word on the job
         bool stopRequested = false;
@@ -90,8 +94,9 @@ class SlurmBackend : public JobBackend
         QString warning;         // the trouble last told, so it is told once
     };
 
-    ClusterAccess accessFor(const SlurmSettings &settings) const;
-    void addJob(const JobRequest &request, const QString &folderThere);
+    // The way to the cluster the settings give, or the first problem of the settings.
+    Result<ClusterAccess> accessFor(const SlurmSettings &settings) const;
+    void addJob(const JobRequest &request, const ClusterAccess &access, const QString &folderThere);
     void run(const Command &command, std::chrono::milliseconds timeout,
              std::function<void(const CommandResult &)> done);
     // Copies the folder the jobs' files are in to the cluster where they go by rsync
@@ -101,6 +106,12 @@ class SlurmBackend : public JobBackend
     // Those of the jobs that are still followed: the others were stopped meanwhile.
     QVector<JobId> stillFollowed(const QVector<JobId> &ids) const;
     void submit(const QVector<JobId> &ids, const QStringList &sbatchArguments);
+    // The jobs are Slurm's under the job (a job array for tasks), whose id may not be
+    // known yet: each is started, and cancelled where a stop was asked for already.
+    void takeSubmitted(const QVector<JobId> &ids, const SlurmJobRef &job);
+    JobProcess processOf(const Job &job) const;
+    // One squeue for the jobs submitted together whose id is not known.
+    void lookFor(const QString &key, const QVector<JobId> &ids);
     // The array whose tasks still followed are exactly these jobs.
     std::optional<SlurmJobRef> wholeArray(const QVector<JobId> &ids) const;
     // One scancel for the jobs, all reached the same way: of their array when they are
@@ -119,14 +130,17 @@ class SlurmBackend : public JobBackend
     void askAccounting();
     void conclude(const JobId &id, const std::optional<AccountingReply> &record);
     void failToStart(const JobId &id, const QString &reason);
+    // The job is no longer followed; its end is told from the event loop.
+    void endFromTheEventLoop(const JobId &id, const JobOutcome &outcome);
 
     SlurmSettings settings;
     QStringList sshOptions;
     Timing timing;
     QHash<JobId, Job> jobs;
     QTimer pollTimer;
-    QSet<QString> pollsUnderWay; // by way of reaching the cluster and cluster name
-    QSet<JobId> accountingDue;   // ended, for the next sacct
+    QSet<QString> pollsUnderWay;    // by way of reaching the cluster and cluster name
+    QSet<QString> searchesUnderWay; // by way of reaching the cluster, name and folder
+    QSet<JobId> accountingDue;      // ended, for the next sacct
     QSet<QString> accountingUnderWay;
     QTimer accountingTimer;   // gathers the endings of one poll
     QVector<JobId> fetchLine; // waiting for a copy back, in order

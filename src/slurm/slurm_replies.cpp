@@ -41,6 +41,9 @@ QString clientErrorLine(const QString &program, const CommandResult &result)
     return program + QStringLiteral(" failed with exit status %1").arg(result.exitCode);
 }
 
+// What a record holds in place of an id not known.
+const QString unknownId = QStringLiteral("?");
+
 QString firstWord(const QString &text)
 {
     return text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
@@ -120,6 +123,19 @@ QStringList listedJobIds(const QString &field)
     return ids;
 }
 
+// Why squeue gave no list, as one line: no answer, or its own words; nothing when it
+// gave one.
+std::optional<QString> squeueFailure(const CommandResult &result)
+{
+    if (result.status != CommandResult::Exited)
+        return QStringLiteral("squeue ") + result.error;
+    if (result.exitCode == 0)
+        return std::nullopt;
+    const QString last = lastErrorLine(result);
+    return last.isEmpty() ? QStringLiteral("squeue failed with exit status %1").arg(result.exitCode)
+                          : last;
+}
+
 // sacct's answer when it gave no list: no accounting on the cluster, or no answer.
 std::optional<AccountingReply> sacctFailure(const CommandResult &result)
 {
@@ -161,13 +177,13 @@ AccountingReply accountingRecord(const QString &stateField, const QString &exitC
 std::optional<SlurmJobRef> SlurmJobRef::fromText(const QString &text)
 {
     const auto ref = fromRecord(text);
-    return ref && ref->task < 0 ? ref : std::nullopt;
+    return ref && ref->task < 0 && !ref->id.isEmpty() ? ref : std::nullopt;
 }
 
 std::optional<SlurmJobRef> SlurmJobRef::fromRecord(const QString &text)
 {
     static const QRegularExpression shape(
-        QStringLiteral("^([0-9]+)(?:_([0-9]{1,7}))?(?:;([^;\\s]+))?$"));
+        QStringLiteral("^([0-9]+|\\?)(?:_([0-9]{1,7}))?(?:;([^;\\s]+))?$"));
     const auto match = shape.match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
@@ -175,7 +191,8 @@ std::optional<SlurmJobRef> SlurmJobRef::fromRecord(const QString &text)
     const auto task = taskNumber(match.capturedView(2));
     if (isTask && !task)
         return std::nullopt;
-    return SlurmJobRef{match.captured(1), match.captured(3), task.value_or(-1)};
+    const QString id = match.captured(1) == unknownId ? QString() : match.captured(1);
+    return SlurmJobRef{id, match.captured(3), task.value_or(-1)};
 }
 
 QString SlurmJobRef::jobId() const
@@ -185,7 +202,8 @@ QString SlurmJobRef::jobId() const
 
 QString SlurmJobRef::toText() const
 {
-    return cluster.isEmpty() ? jobId() : jobId() + QLatin1Char(';') + cluster;
+    const QString job = id.isEmpty() ? SlurmJobRef{unknownId, {}, task}.jobId() : jobId();
+    return cluster.isEmpty() ? job : job + QLatin1Char(';') + cluster;
 }
 
 QStringList SlurmJobRef::clusterOptions() const
@@ -199,14 +217,17 @@ SubmitReply readSbatchReply(const CommandResult &result)
 {
     const QString program = QStringLiteral("sbatch");
     if (result.status != CommandResult::Exited)
-        return {std::nullopt, program + QLatin1Char(' ') + result.error};
+        return {std::nullopt, false, program + QLatin1Char(' ') + result.error};
     if (result.exitCode != 0)
-        return {std::nullopt, clientErrorLine(program, result)};
+        return {std::nullopt, false, clientErrorLine(program, result)};
     const QStringList lines = nonEmptyLines(result.standardOutput);
-    const QString first = lines.value(0);
-    if (const auto job = SlurmJobRef::fromText(first))
-        return {job, {}};
-    return {std::nullopt, QStringLiteral("sbatch gave no job id but \"%1\"").arg(first)};
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        if (const auto job = SlurmJobRef::fromText(*line))
+            return {job, true, {}};
+    if (lines.isEmpty())
+        return {std::nullopt, true, QStringLiteral("sbatch printed no job id")};
+    return {std::nullopt, true,
+            QStringLiteral("sbatch gave no job id but \"%1\"").arg(lines.last())};
 }
 
 QStringList squeueArguments(const QStringList &jobIds, const QStringList &clusterOptions)
@@ -221,16 +242,11 @@ QStringList squeueArguments(const QStringList &jobIds, const QStringList &cluste
 QueueReply readSqueueReply(const CommandResult &result)
 {
     QueueReply reply;
-    if (result.status != CommandResult::Exited) {
-        reply.error = QStringLiteral("squeue ") + result.error;
-        return reply;
-    }
-    if (result.exitCode != 0) {
-        if (result.standardError.contains("Invalid job id specified"))
-            return reply; // none of the jobs is known any more
-        reply.error = lastErrorLine(result);
-        if (reply.error.isEmpty())
-            reply.error = QStringLiteral("squeue failed with exit status %1").arg(result.exitCode);
+    if (result.status == CommandResult::Exited && result.exitCode != 0 &&
+        result.standardError.contains("Invalid job id specified"))
+        return reply; // none of the jobs is known any more
+    if (const auto failure = squeueFailure(result)) {
+        reply.error = *failure;
         return reply;
     }
     for (const QString &line : nonEmptyLines(result.standardOutput)) {
@@ -242,6 +258,39 @@ QueueReply readSqueueReply(const CommandResult &result)
             reply.jobs.insert(id, entry);
     }
     return reply;
+}
+
+QStringList squeueSearchArguments(const QString &jobName)
+{
+    QStringList arguments{QStringLiteral("--me"), QStringLiteral("-h"), QStringLiteral("-r"),
+                          QStringLiteral("-t"), QStringLiteral("all")};
+    if (!jobName.contains(QLatin1Char(',')))
+        arguments << QStringLiteral("--name=") + jobName;
+    return arguments << QStringLiteral("-o") << QStringLiteral("%i|%T|%j|%Z");
+}
+
+SearchReply readSqueueSearch(const CommandResult &result, const QString &jobName,
+                             const QString &folder)
+{
+    if (const auto failure = squeueFailure(result))
+        return {std::nullopt, *failure};
+    // Name and folder may hold "|" themselves: the row ends in exactly these two.
+    const QString wanted = QLatin1Char('|') + jobName + QLatin1Char('|') + folder;
+    QStringList ids;
+    for (QString line : text(result.standardOutput).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const int stateEnd = line.indexOf(QLatin1Char('|'), line.indexOf(QLatin1Char('|')) + 1);
+        if (stateEnd < 0 || QStringView(line).mid(stateEnd) != wanted)
+            continue;
+        const QStringList listed = listedJobIds(line.section(QLatin1Char('|'), 0, 0));
+        if (listed.isEmpty())
+            continue;
+        const QString id = listed.first().section(QLatin1Char('_'), 0, 0);
+        if (!ids.contains(id))
+            ids << id;
+    }
+    return {ids.size() == 1 ? std::optional(ids.first()) : std::nullopt, {}};
 }
 
 QStringList sacctArguments(const SlurmJobRef &job)
@@ -259,11 +308,13 @@ AccountingReply readSacctReply(const CommandResult &result)
 {
     if (const auto failure = sacctFailure(result))
         return *failure;
-    const QStringList lines = nonEmptyLines(result.standardOutput);
-    if (lines.isEmpty())
-        return {}; // not recorded yet
-    const QStringList fields = lines.first().split(QLatin1Char('|'));
-    return fields.size() == 2 ? accountingRecord(fields[0], fields[1]) : AccountingReply{};
+    // What a login shell prints before it is no record.
+    for (const QString &line : nonEmptyLines(result.standardOutput)) {
+        const QStringList fields = line.split(QLatin1Char('|'));
+        if (fields.size() == 2)
+            return accountingRecord(fields[0], fields[1]);
+    }
+    return {}; // not recorded yet
 }
 
 QStringList sacctArguments(const QVector<SlurmJobRef> &jobs)

@@ -16,14 +16,15 @@
 // A job as Slurm names it: its id, the task when it is one task of a job array, and
 // the cluster when sbatch named one (a job sent to another cluster of a federation
 // with --clusters). Kept as sbatch's own text, "<id>" or "<id>;<cluster>", with
-// "_<task>" after the id for a task.
+// "_<task>" after the id for a task. A job sbatch took without an id that could be
+// read has an empty id, kept as "?" ("?_3" for a task), until it is found.
 struct SlurmJobRef
 {
     QString id;
     QString cluster;
     int task = -1; // -1: a job of its own, or a whole job array
 
-    // sbatch's text: a job, never a task.
+    // sbatch's text: a job with its id, never a task.
     static std::optional<SlurmJobRef> fromText(const QString &text);
     // What toText() gave: a job or one task of an array.
     static std::optional<SlurmJobRef> fromRecord(const QString &text);
@@ -41,10 +42,14 @@ struct SlurmJobRef
 
 // sbatch --parsable: the job, or sbatch's own words on why it did not submit, as one
 // line ("sbatch: invalid partition specified: nosuch; Batch job submission failed:
-// Invalid partition name specified").
+// Invalid partition name specified"). The id is the last line of the output that has
+// its shape: over SSH, what a login shell prints first (a banner, a bare number even)
+// comes before it. sbatch exiting 0 has taken the job, also when no line is an id:
+// then error says what it printed instead.
 struct SubmitReply
 {
     std::optional<SlurmJobRef> job;
+    bool accepted = false; // Slurm has the job, its id read or not
     QString error;
 };
 SubmitReply readSbatchReply(const CommandResult &result);
@@ -72,8 +77,24 @@ struct QueueReply
 QStringList squeueArguments(const QStringList &jobIds, const QStringList &clusterOptions);
 QueueReply readSqueueReply(const CommandResult &result);
 
+// squeue --me -h -r -t all --name=<name> -o '%i|%T|%j|%Z': the user's jobs of that name
+// with their working folders, in any state, to find a job sbatch took without an id
+// that could be read. A name holding a comma goes without --name, which would read it
+// as two names.
+QStringList squeueSearchArguments(const QString &jobName);
+// The id of the one job listed with exactly that name and working folder (a job
+// array's id once for all its tasks); none while there is no such job, or more than
+// one. error: squeue's own line when it gave no list.
+struct SearchReply
+{
+    std::optional<QString> id;
+    QString error;
+};
+SearchReply readSqueueSearch(const CommandResult &result, const QString &jobName,
+                             const QString &folder);
+
 // sacct -n -P -X -j ID -o State,ExitCode: how an ended job or array task ended, as
-// accounting recorded it.
+// accounting recorded it, from the first line of that shape.
 struct AccountingReply
 {
     enum Kind {

@@ -1,5 +1,6 @@
 #include "slurm_settings.h"
 
+#include "cluster_access.h"
 #include "config/settings_file.h"
 
 #include <QRegularExpression>
@@ -50,20 +51,10 @@ std::optional<QString> extraLinesProblem(const QString &lines)
 
 std::optional<QString> sshProblem(const SlurmSettings &s)
 {
-    // A leading "-" would make ssh or rsync read the name as an option.
-    if (s.host.isEmpty())
-        return QStringLiteral("Host: the name of the cluster's login node is needed");
-    if (hasWhiteSpace(s.host) || s.host.startsWith(QLatin1Char('-')) ||
-        s.host.contains(QLatin1Char('@')) || s.host.contains(QLatin1Char(':')))
-        return QStringLiteral("Host: \"%1\" is not a host name").arg(s.host);
-    if (hasWhiteSpace(s.user) || s.user.startsWith(QLatin1Char('-')) ||
-        s.user.contains(QLatin1Char('@')) || s.user.contains(QLatin1Char(':')))
-        return QStringLiteral("User: \"%1\" is not a user name").arg(s.user);
-    if (s.port < 0 || s.port > 65535)
-        return QStringLiteral("Port: %1 is not a port number").arg(s.port);
-    if (!s.sharedFilesystem && !s.remoteFolder.startsWith(QLatin1Char('/')))
-        return QStringLiteral("Remote folder: \"%1\" is not a full path starting with /")
-            .arg(s.remoteFolder);
+    if (auto problem = sshDestinationProblem({s.host, s.port, s.user}))
+        return problem;
+    if (!s.sharedFilesystem)
+        return remoteFolderProblem(s.remoteFolder);
     return std::nullopt;
 }
 

@@ -198,23 +198,36 @@ inline QByteArray commandLineOf(pid_t pid)
     return line.replace('\0', ' ').trimmed();
 }
 
+// Whether xtb works in the folder: the job has got as far as its calculation.
+inline bool xtbRunsIn(const QString &folder)
+{
+    const QList<pid_t> working = processesIn(folder);
+    return std::any_of(working.cbegin(), working.cend(),
+                       [](pid_t pid) { return commandLineOf(pid).contains("xtb"); });
+}
+
 // A program as the backend finds it on the PATH (squeue, scancel, rsync, ...), writing
 // down its arguments before the real one runs: every call, while this lives. The
-// wrapper and its log go into the folder.
+// wrapper and its log go into the folder. With Output::Dropped nothing the real one
+// prints on its standard output comes through: sbatch so gives no job id.
 class CommandLog
 {
   public:
-    CommandLog(const QString &folder, const QString &program)
+    enum class Output { Kept, Dropped };
+
+    CommandLog(const QString &folder, const QString &program, Output output = Output::Kept)
         : log(QStringLiteral("%1/%2.log").arg(folder, program)), path(qgetenv("PATH"))
     {
         const QString bin = folder + QStringLiteral("/bin");
         const QString real = QStandardPaths::findExecutable(program);
         ready = !real.isEmpty() && QDir().mkpath(bin) &&
-                writeFile(bin + QLatin1Char('/') + program,
-                          QStringLiteral("#!/bin/bash\necho \"$*\" >> '%1'\nexec '%2' \"$@\"\n")
-                              .arg(log, real)
-                              .toLocal8Bit(),
-                          QFile::ReadOwner | QFile::ExeOwner);
+                writeFile(
+                    bin + QLatin1Char('/') + program,
+                    QStringLiteral("#!/bin/bash\necho \"$*\" >> '%1'\nexec '%2' \"$@\"%3\n")
+                        .arg(log, real,
+                             output == Output::Dropped ? QStringLiteral(" > /dev/null") : QString())
+                        .toLocal8Bit(),
+                    QFile::ReadOwner | QFile::ExeOwner);
         qputenv("PATH", bin.toLocal8Bit() + ':' + path);
     }
     ~CommandLog() { qputenv("PATH", path); }

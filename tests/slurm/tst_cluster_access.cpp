@@ -1,9 +1,11 @@
 // How commands and files reach the cluster: the exact programs and arguments, read
 // back by the programs that read them (a shell for the remote command line, rsync for
-// its ssh command), where a job submitted over SSH is kept, and which failures are
+// its ssh command), a destination refused before anything runs, folders rsync never
+// reads as options, where a job submitted over SSH is kept, and which failures are
 // ssh's own.
 
 #include "slurm/cluster_access.h"
+#include "slurm/slurm_settings.h"
 #include "slurm_test_support.h"
 
 #include <QTemporaryDir>
@@ -24,6 +26,15 @@ CommandResult exited(int exitCode, const QByteArray &err)
     return result;
 }
 
+// The way over SSH to a destination the checks let through.
+ClusterAccess sshAccess(const SshDestination &destination, const QStringList &sshOptions = {})
+{
+    const Result<ClusterAccess> access = ClusterAccess::viaSsh(destination, sshOptions);
+    if (const QString *problem = errorOf(access))
+        qFatal("%s", qPrintable(*problem));
+    return std::get<ClusterAccess>(access);
+}
+
 // The ssh options every command gets, before the ones a caller adds.
 const QStringList sshBase{"-o", "BatchMode=yes",
                           "-o", "ConnectTimeout=10",
@@ -42,6 +53,8 @@ class TestClusterAccess : public QObject
     void commandsOverSsh();
     void remoteShellReadsBackEveryArgument_data();
     void remoteShellReadsBackEveryArgument();
+    void refusedDestinations_data();
+    void refusedDestinations();
     void rsyncCommands();
     void rsyncReadsBackTheSshCommand();
     void locationsReadBack_data();
@@ -60,14 +73,14 @@ void TestClusterAccess::commandsOnThisComputerRunAsTheyAre()
 
 void TestClusterAccess::commandsOverSsh()
 {
-    const ClusterAccess there(login, {"-F", "/tmp/my config"});
+    const ClusterAccess there = sshAccess(login, {"-F", "/tmp/my config"});
     QVERIFY(there.overSsh());
     QCOMPARE(there.slurmCommand("squeue", {"-h", "-o", "%i|%T|%r"}),
              (Command{"ssh", sshBase + QStringList{"-F", "/tmp/my config", "-p", "2222", "-l",
                                                    "jdoe", "--", "login.example.org",
                                                    "squeue -h -o '%i|%T|%r'"}}));
     // Without port and user ssh chooses them.
-    const ClusterAccess plain(SshDestination{QStringLiteral("c"), 0, {}}, {});
+    const ClusterAccess plain = sshAccess(SshDestination{QStringLiteral("c"), 0, {}});
     QCOMPARE(plain.slurmCommand("scancel", {"5"}),
              (Command{"ssh", sshBase + QStringList{"--", "c", "scancel 5"}}));
     QCOMPARE(there.key(), QStringLiteral("ssh://jdoe@login.example.org:2222/"));
@@ -89,7 +102,7 @@ void TestClusterAccess::remoteShellReadsBackEveryArgument_data()
 void TestClusterAccess::remoteShellReadsBackEveryArgument()
 {
     QFETCH(QStringList, arguments);
-    const Command command = ClusterAccess(login, {}).slurmCommand("sbatch", arguments);
+    const Command command = sshAccess(login).slurmCommand("sbatch", arguments);
     const QString line = command.arguments.last();
     QTemporaryDir dir;
     QProcess shell;
@@ -105,9 +118,57 @@ void TestClusterAccess::remoteShellReadsBackEveryArgument()
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
+void TestClusterAccess::refusedDestinations_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("user that is an rsync option")
+        << "login.example.org" << 0 << "--rsh=touch pwned"
+        << "User: \"--rsh=touch pwned\" is not a user name";
+    QTest::newRow("user that is an ssh option") << "login.example.org" << 22 << "-oProxyCommand=x"
+                                                << "User: \"-oProxyCommand=x\" is not a user name";
+    QTest::newRow("host that is an ssh option")
+        << "-oProxyCommand=touch pwned" << 0 << ""
+        << "Host: \"-oProxyCommand=touch pwned\" is not a host name";
+    QTest::newRow("user that splits user@host") << "c" << 0 << "a@b"
+                                                << "User: \"a@b\" is not a user name";
+    QTest::newRow("host with a folder") << "c:/etc" << 0 << ""
+                                        << "Host: \"c:/etc\" is not a host name";
+    QTest::newRow("host with a line break") << "c\nd" << 0 << ""
+                                            << "Host: \"c\nd\" is not a host name";
+    QTest::newRow("no host") << "" << 0 << "jdoe"
+                             << "Host: the name of the cluster's login node is needed";
+    QTest::newRow("port out of range") << "c" << 70000 << ""
+                                       << "Port: 70000 is not a port number";
+}
+
+// What the settings refuse is refused wherever a way over SSH is made, with the same
+// line, before any program runs.
+void TestClusterAccess::refusedDestinations()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, user);
+    QFETCH(QString, problem);
+    const SshDestination destination{host, port, user};
+    const Result<ClusterAccess> access = ClusterAccess::viaSsh(destination, {});
+    QVERIFY(errorOf(access));
+    QCOMPARE(*errorOf(access), problem);
+    QCOMPARE(sshDestinationProblem(destination), std::optional(problem));
+    SlurmSettings settings;
+    settings.overSsh = true;
+    settings.host = host;
+    settings.port = port;
+    settings.user = user;
+    settings.remoteFolder = QStringLiteral("/scratch");
+    QCOMPARE(slurmSettingsProblem(settings), std::optional(problem));
+}
+
 void TestClusterAccess::rsyncCommands()
 {
-    const ClusterAccess there(login, {});
+    const ClusterAccess there = sshAccess(login);
     const QString shell =
         "ssh -o BatchMode=yes -o ConnectTimeout=10 -o ServerAliveInterval=10 -o "
         "ServerAliveCountMax=3 -o StrictHostKeyChecking=accept-new -o LogLevel=ERROR -p 2222 -l "
@@ -118,15 +179,15 @@ void TestClusterAccess::rsyncCommands()
         there.sendFolder("/home/j/mol/job 1", "/scratch/j/id-1"),
         (Command{"rsync", options + QStringList{"-e", shell,
                                                 "--rsync-path=mkdir -p /scratch/j/id-1 && rsync",
-                                                "/home/j/mol/job 1/",
+                                                "--", "/home/j/mol/job 1/",
                                                 "jdoe@login.example.org:/scratch/j/id-1/"}}));
     QCOMPARE(there.fetchFolder("/scratch/j/it's", "/home/j/mol/job 1"),
-             (Command{"rsync", options + QStringList{"--inplace", "-e", shell,
+             (Command{"rsync", options + QStringList{"--inplace", "-e", shell, "--",
                                                      "jdoe@login.example.org:/scratch/j/it's/",
                                                      "/home/j/mol/job 1/"}}));
     QCOMPARE(
         there.fetchFolders("/scratch/j/study", {"job 1", "it's 2"}, "/home/j/study"),
-        (Command{"rsync", options + QStringList{"--inplace", "--relative", "-e", shell,
+        (Command{"rsync", options + QStringList{"--inplace", "--relative", "-e", shell, "--",
                                                 "jdoe@login.example.org:/scratch/j/study/./job 1/",
                                                 "jdoe@login.example.org:/scratch/j/study/./it's 2/",
                                                 "/home/j/study/"}}));
@@ -145,7 +206,7 @@ void TestClusterAccess::rsyncReadsBackTheSshCommand()
                       "#!/bin/bash\nprintf '%s\\0' \"$@\" > \"$SSH_ARGUMENTS\"\nexit 255\n",
                       QFile::ReadOwner | QFile::ExeOwner));
     const QString config = dir.filePath("it's my \"config\"");
-    const ClusterAccess there(login, {"-F", config});
+    const ClusterAccess there = sshAccess(login, {"-F", config});
     const Command fetch = there.fetchFolder("/remote", dir.filePath("local"));
     QProcess rsync;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -238,7 +299,7 @@ void TestClusterAccess::reachProblems()
     QFETCH(bool, overSsh);
     QFETCH(CommandResult, result);
     QFETCH(QString, problem);
-    const ClusterAccess access = overSsh ? ClusterAccess(login, {}) : ClusterAccess();
+    const ClusterAccess access = overSsh ? sshAccess(login) : ClusterAccess();
     const Command command = access.slurmCommand("sbatch", {"--parsable", "job.sh"});
     QCOMPARE(access.reachProblem(command, result).value_or(QString()), problem);
 }

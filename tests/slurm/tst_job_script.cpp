@@ -96,8 +96,8 @@ void TestJobScript::scriptReadsAsWritten()
         jobScript(request, settings, request.jobFolder),
         QStringLiteral("#!/bin/bash\n"
                        "# The xtb job job_1, written by Tovalin. To submit it by hand:\n"
-                       "#   sbatch --job-name=job_1 --output=/data/mol/job_1/slurm-%j.out "
-                       "/data/mol/job_1/job.sh\n"
+                       "#   sbatch --job-name=job_1 --chdir=/data/mol/job_1 "
+                       "--output=/data/mol/job_1/slurm-%j.out /data/mol/job_1/job.sh\n"
                        "#SBATCH --partition=short\n"
                        "#SBATCH --time=2:00:00\n"
                        "#SBATCH --cpus-per-task=2\n"
@@ -107,7 +107,7 @@ void TestJobScript::scriptReadsAsWritten()
                        "#SBATCH --mail-type=END\n"
                        "#SBATCH --constraint=avx2\n"
                        "\n"
-                       "# Slurm starts the script in the folder sbatch was run in.\n"
+                       "# Slurm starts the script in the job folder, or in /tmp where it cannot.\n"
                        "cd /data/mol/job_1 || exit 1\n"
                        "rm -f job.exit\n"
                        "export OMP_NUM_THREADS=2\n"
@@ -195,26 +195,26 @@ void TestJobScript::sbatchArguments_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("plain") << "job_1"
                            << "/d/job_1"
-                           << QStringList{"--parsable", "--job-name=job_1",
+                           << QStringList{"--parsable", "--job-name=job_1", "--chdir=/d/job_1",
                                           "--output=/d/job_1/slurm-%j.out", "/d/job_1/job.sh"};
     QTest::newRow("blanks and quotes stay in one argument")
         << "my 'job'"
         << "/d/my 'job'"
-        << QStringList{"--parsable", "--job-name=my 'job'", "--output=/d/my 'job'/slurm-%j.out",
-                       "/d/my 'job'/job.sh"};
+        << QStringList{"--parsable", "--job-name=my 'job'", "--chdir=/d/my 'job'",
+                       "--output=/d/my 'job'/slurm-%j.out", "/d/my 'job'/job.sh"};
     QTest::newRow("percent in the folder is doubled for sbatch")
         << "50%x"
         << "/d/50%x"
-        << QStringList{"--parsable", "--job-name=50%x", "--output=/d/50%%x/slurm-%j.out",
-                       "/d/50%x/job.sh"};
+        << QStringList{"--parsable", "--job-name=50%x", "--chdir=/d/50%x",
+                       "--output=/d/50%%x/slurm-%j.out", "/d/50%x/job.sh"};
     QTest::newRow("backslash: doubled, nothing replaced")
         << "a\\b"
         << "/d/a\\b%"
-        << QStringList{"--parsable", "--job-name=a\\b", "--output=/d/a\\\\b%/slurm-%j.out",
-                       "/d/a\\b%/job.sh"};
+        << QStringList{"--parsable", "--job-name=a\\b", "--chdir=/d/a\\b%",
+                       "--output=/d/a\\\\b%/slurm-%j.out", "/d/a\\b%/job.sh"};
     QTest::newRow("no name: sbatch names the job after its script")
         << ""
-        << "/d" << QStringList{"--parsable", "--output=/d/slurm-%j.out", "/d/job.sh"};
+        << "/d" << QStringList{"--parsable", "--chdir=/d", "--output=/d/slurm-%j.out", "/d/job.sh"};
 }
 
 void TestJobScript::sbatchArguments()

@@ -1,8 +1,10 @@
 // A study through the Slurm backend against the real local cluster: one job array of
 // real xtb jobs, a limited number at once, each task followed and ended on its own (one
 // of them failing alone); a stop of one task, then of the whole study with one
-// scancel; and a backend started afresh following the tasks by what the first one
-// recorded. The harness runs these once with accounting and once without.
+// scancel; a backend started afresh following the tasks by what the first one
+// recorded; and an array sbatch took without printing its id, found by the study's
+// name and folder, followed, stopped, or followed again after a restart. The harness
+// runs these once with accounting and once without.
 
 #include "slurm/job_script.h"
 #include "slurm/slurm_backend.h"
@@ -43,14 +45,6 @@ QString taskText(BackendRecord &record, const JobRequest &request)
     return record.started.value(request.id).schedulerJobId;
 }
 
-bool xtbRunsIn(const QString &folder)
-{
-    for (pid_t pid : processesIn(folder))
-        if (commandLineOf(pid).contains("xtb"))
-            return true;
-    return false;
-}
-
 } // namespace
 
 class TestSlurmArray : public QObject
@@ -61,6 +55,8 @@ class TestSlurmArray : public QObject
     void sixTasksTwoAtOnceEachEndOnTheirOwn();
     void stopOneTaskThenTheStudy();
     void freshBackendFollowsRecordedTasks();
+    void arrayWithoutAnIdIsFound_data();
+    void arrayWithoutAnIdIsFound();
     void cleanupTestCase();
 
   private:
@@ -212,6 +208,84 @@ void TestSlurmArray::freshBackendFollowsRecordedTasks()
                  qPrintable(described(record.outcomes[request.id])));
         QCOMPARE(record.started[request.id].schedulerJobId, recorded[request.id].schedulerJobId);
         QCOMPARE(readFile(paths::join(request.jobFolder, exitStatusFileName)), QByteArray("0\n"));
+    }
+}
+
+void TestSlurmArray::arrayWithoutAnIdIsFound_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("followed to their ends") << "follow";
+    QTest::newRow("the study stopped before it is found") << "stop";
+    QTest::newRow("followed again after a restart") << "restart";
+}
+
+// sbatch submits the study's array but prints nothing: its tasks are found by the
+// array's name and working folder, with one squeue a poll for all of them.
+void TestSlurmArray::arrayWithoutAnIdIsFound()
+{
+    QFETCH(QString, then);
+    const QString logs = root.filePath("silent sbatch/" + then);
+    QVERIFY(QDir().mkpath(logs));
+    CommandLog sbatch(logs, QStringLiteral("sbatch"), CommandLog::Output::Dropped);
+    CommandLog scancel(logs, QStringLiteral("scancel"));
+    QVERIFY(sbatch.isReady() && scancel.isReady());
+    const bool stop = then == QLatin1String("stop");
+    const XtbRun run = stop ? moleculeDynamics(QStringLiteral("100000")) : singlePoint();
+    const QVector<JobRequest> study =
+        prepareStudy(root.filePath("without id/" + then), {run, run}, 0);
+    QVector<JobId> ids;
+    for (const JobRequest &request : study)
+        ids << request.id;
+
+    auto backend = std::make_unique<SlurmBackend>(SlurmSettings{});
+    SlurmBackend::Timing timing = quickTiming();
+    if (then == QLatin1String("restart"))
+        timing.pollInterval = std::chrono::hours(1); // gone before it looks
+    backend->setTiming(timing);
+    auto record = std::make_unique<BackendRecord>(*backend);
+    QStringList firstIds;
+    std::optional<std::optional<QString>> stopped;
+    connect(backend.get(), &JobBackend::started, this,
+            [&](const JobId &, const JobProcess &process) {
+                firstIds << process.schedulerJobId;
+                if (stop && firstIds.size() == study.size())
+                    stopped = backend->stopStudy(ids);
+            });
+    backend->startStudy(study);
+    QVERIFY(QTest::qWaitFor([&] { return record->started.size() == study.size(); }, 60000));
+    QCOMPARE(firstIds, (QStringList{"?_0", "?_1"}));
+    // A stop from a receiver of started() stands, also for the tasks started after it.
+    for (const JobRequest &request : study)
+        QCOMPARE(record->stateNames(request.id).last(), QString(stop ? "stopping" : "submitted"));
+    if (then == QLatin1String("restart")) {
+        const QHash<JobId, JobProcess> recorded = record->started;
+        record.reset();
+        backend = std::make_unique<SlurmBackend>(SlurmSettings{});
+        backend->setTiming(quickTiming());
+        record = std::make_unique<BackendRecord>(*backend);
+        for (const JobRequest &request : study)
+            backend->attach(request, recorded[request.id]);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return record->outcomes.size() == study.size(); }, 120000));
+
+    QCOMPARE(sbatch.calls().size(), 1);
+    const QString arrayId = taskText(*record, study[0]).section(QLatin1Char('_'), 0, 0);
+    QVERIFY2(SlurmJobRef::fromText(arrayId), qPrintable(taskText(*record, study[0])));
+    const Finished listed = runToEnd("squeue", {"-h", "-t", "all", "-j", arrayId, "-o", "%j|%Z"});
+    QCOMPARE(listed.out.split('\n', Qt::SkipEmptyParts).value(0),
+             paths::fileName(studyFolderOf(study)) + '|' + studyFolderOf(study));
+    for (const JobRequest &request : study) {
+        QCOMPARE(taskText(*record, request),
+                 QStringLiteral("%1_%2").arg(arrayId).arg(request.study.row));
+        const JobOutcome outcome = record->outcomes[request.id];
+        QVERIFY2(outcome.kind == (stop ? JobOutcome::StoppedByUser : JobOutcome::Completed),
+                 qPrintable(described(outcome)));
+        QVERIFY2(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 15000),
+                 qPrintable(request.jobFolder));
+    }
+    if (stop) {
+        QVERIFY2(stopped && !*stopped, qPrintable(stopped ? stopped->value_or("") : "no stop"));
+        QCOMPARE(scancel.calls(), QStringList{arrayId});
     }
 }
 

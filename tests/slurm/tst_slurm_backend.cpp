@@ -1,8 +1,9 @@
 // The Slurm backend against the real local cluster, app-less with an event loop: a
 // real xtb optimization from queued to completed, a job xtb fails, a stop, a time
-// limit, an sbatch error, twenty jobs under one poll, a controller that stops
-// answering and comes back, and jobs Slurm has forgotten, finished from their files.
-// The harness runs these once with accounting and once without.
+// limit, an sbatch error, a job sbatch took without printing its id, found by its
+// name and folder, twenty jobs under one poll, a controller that stops answering and
+// comes back, and jobs Slurm has forgotten, finished from their files. The harness
+// runs these once with accounting and once without.
 
 #include "slurm/job_script.h"
 #include "slurm/slurm_backend.h"
@@ -37,14 +38,6 @@ XtbRun longMd()
     return moleculeDynamics(QStringLiteral("100000"));
 }
 
-bool xtbRunsIn(const QString &folder)
-{
-    for (pid_t pid : processesIn(folder))
-        if (commandLineOf(pid).contains("xtb"))
-            return true;
-    return false;
-}
-
 } // namespace
 
 class TestSlurmBackend : public QObject
@@ -57,6 +50,8 @@ class TestSlurmBackend : public QObject
     void stopEndsEveryProcess();
     void timeLimitGivesTimeout();
     void sbatchErrorIsTheReason();
+    void jobWithoutAnIdIsFoundByNameAndFolder_data();
+    void jobWithoutAnIdIsFoundByNameAndFolder();
     void twentyJobsShareEachPoll();
     void silentControllerMakesTheStateUnknown();
     void forgottenJobsEndFromTheirFiles_data();
@@ -193,6 +188,71 @@ void TestSlurmBackend::sbatchErrorIsTheReason()
     // Nothing is lost: the job folder keeps what was written.
     QVERIFY(readFile(paths::join(request.jobFolder, jobScriptName))
                 .contains("#SBATCH --partition=nosuch"));
+}
+
+void TestSlurmBackend::jobWithoutAnIdIsFoundByNameAndFolder_data()
+{
+    QTest::addColumn<bool>("stopAtOnce");
+    QTest::newRow("followed to its end") << false;
+    QTest::newRow("stopped before it is found") << true;
+}
+
+// sbatch submits but prints nothing: the job is no "could not start", it is found in
+// the queue and followed; a stop asked for before cancels it once found.
+void TestSlurmBackend::jobWithoutAnIdIsFoundByNameAndFolder()
+{
+    QFETCH(bool, stopAtOnce);
+    const QString place = stopAtOnce ? "stopped" : "followed";
+    // A namesake in another folder, queued first and held there, is not the job.
+    const QString elsewhere = root.filePath("elsewhere/" + place);
+    QVERIFY(QDir().mkpath(elsewhere));
+    const Finished namesake = runToEnd("sbatch", {"--parsable", "--hold", "--job-name=no id",
+                                                  "--chdir=" + elsewhere, "--wrap=true"});
+    QCOMPARE(namesake.exitCode, 0);
+    const auto cancelNamesake = qScopeGuard([&] { runToEnd("scancel", {namesake.out.trimmed()}); });
+    const QString logs = root.filePath("silent sbatch/" + place);
+    QVERIFY(QDir().mkpath(logs));
+    CommandLog sbatch(logs, QStringLiteral("sbatch"), CommandLog::Output::Dropped);
+    SqueueLog squeue(logs);
+    QVERIFY(sbatch.isReady() && squeue.isReady());
+
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = prepareJob(root.filePath("without id/" + place), "no id",
+                                          stopAtOnce ? longMd() : singlePoint());
+    QStringList firstIds;
+    std::optional<Result<JobBackend::StopResult>> stopped;
+    connect(&backend, &JobBackend::started, this, [&](const JobId &id, const JobProcess &process) {
+        firstIds << process.schedulerJobId;
+        if (stopAtOnce && !stopped)
+            stopped = backend.stop(id);
+    });
+    backend.start(request);
+    QVERIFY(record.waitForEnd(request.id, 120000));
+
+    QCOMPARE(sbatch.calls().size(), 1);
+    QCOMPARE(firstIds.value(0), QStringLiteral("?"));
+    QCOMPARE(record.warnings[request.id],
+             QStringList{"sbatch printed no job id: the job is looked for in Slurm's queue by "
+                         "its name and folder"});
+    const QString jobId = record.started[request.id].schedulerJobId;
+    QVERIFY2(SlurmJobRef::fromText(jobId), qPrintable(firstIds.join(' ')));
+    QCOMPARE(runToEnd("squeue", {"-h", "-t", "all", "-j", jobId, "-o", "%j|%Z|%T"}).out.trimmed(),
+             "no id|" + request.jobFolder + (stopAtOnce ? "|CANCELLED" : "|COMPLETED"));
+    QVERIFY(!squeue.polls().filter(" --name=no id ").isEmpty());
+    const JobOutcome outcome = record.outcomes[request.id];
+    if (stopAtOnce) {
+        QCOMPARE(stopped,
+                 std::optional(Result<JobBackend::StopResult>(JobBackend::StopResult::Requested)));
+        QCOMPARE(record.stateNames(request.id).value(0), QStringLiteral("stopping"));
+        QVERIFY2(outcome.kind == JobOutcome::StoppedByUser, qPrintable(described(outcome)));
+        QVERIFY(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 15000));
+    } else {
+        QCOMPARE(record.stateNames(request.id).value(0), QStringLiteral("submitted"));
+        QVERIFY2(outcome.kind == JobOutcome::Completed, qPrintable(described(outcome)));
+        QVERIFY(readFile(paths::join(request.jobFolder, "no id.out")).contains("TOTAL ENERGY"));
+    }
 }
 
 // A squeue that writes down its arguments before it answers shows every poll.

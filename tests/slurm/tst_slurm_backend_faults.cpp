@@ -1,9 +1,10 @@
 // The Slurm backend where something goes wrong or must be forced, with no cluster:
 // settings that would break the job, sbatch missing, an SSH host nobody answers on,
-// a record without a Slurm id; and, with stand-ins for the Slurm commands, the
-// moments a real cluster gives only by chance: accounting that lags behind the end,
-// a job never seen running, a stop while sbatch is still at work, a refused scancel,
-// many jobs ending in one poll.
+// a record without a Slurm id, a record naming a place ssh or rsync would misread;
+// and, with stand-ins for the Slurm commands, the moments a real cluster gives only by
+// chance: accounting that lags behind the end, a job never seen running, a stop while
+// sbatch is still at work, a refused scancel, many jobs ending in one poll, a recorded
+// job whose id was never known found in a queue that names it only later.
 
 #include "slurm/slurm_backend.h"
 #include "slurm_test_support.h"
@@ -128,6 +129,10 @@ class TestSlurmBackendFaults : public QObject
     void unreachableHost_data();
     void unreachableHost();
     void recordWithoutSlurmId();
+    void recordedPlaceIsChecked_data();
+    void recordedPlaceIsChecked();
+    void recordWithAnIdNotKnownIsLookedFor_data();
+    void recordWithAnIdNotKnownIsLookedFor();
     void stopOfAnUnknownJob();
     void accountingLagsBehindTheEnd();
     void stopWhileSbatchIsAtWork();
@@ -225,6 +230,124 @@ void TestSlurmBackendFaults::recordWithoutSlurmId()
     QVERIFY(record.waitForEnd(request.id, 5000));
     QCOMPARE(record.outcomes[request.id].kind, JobOutcome::Unknown);
     QCOMPARE(record.outcomes[request.id].detail, QStringLiteral("\"\" is not a Slurm job id"));
+}
+
+void TestSlurmBackendFaults::recordedPlaceIsChecked_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("detail");
+    const QString user = remoteLocationText({"cluster.invalid", 0, "--rsh=touch pwned"}, "/s/1");
+    QTest::newRow("user that is an rsync option")
+        << user
+        << "the job's recorded place " + user +
+               " is refused: User: \"--rsh=touch pwned\" is not a user name";
+    QTest::newRow("host that is an ssh option")
+        << "ssh://-oProxyCommand=x/s/1"
+        << "\"ssh://-oProxyCommand=x/s/1\" is not a place a Slurm job was submitted from";
+    QTest::newRow("port out of range")
+        << "ssh://cluster.invalid:70000/s/1"
+        << "\"ssh://cluster.invalid:70000/s/1\" is not a place a Slurm job was submitted from";
+    QTest::newRow("folder that is no full path")
+        << "ssh://cluster.invalid"
+        << "\"ssh://cluster.invalid\" is not a place a Slurm job was submitted from";
+    QTest::newRow("not a place at all")
+        << "-oProxyCommand=touch pwned"
+        << "\"-oProxyCommand=touch pwned\" is not a place a Slurm job was submitted from";
+}
+
+// A record is anybody's file: what it names never reaches ssh or rsync unchecked.
+void TestSlurmBackendFaults::recordedPlaceIsChecked()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, detail);
+    StandInSlurm slurm;
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = job("recorded place");
+    JobProcess recorded;
+    recorded.schedulerJobId = QStringLiteral("80");
+    recorded.location = location;
+    backend.attach(request, recorded);
+    QVERIFY(record.waitForEnd(request.id, 5000));
+    QCOMPARE(record.outcomes[request.id].detail, detail);
+    QCOMPARE(record.outcomes[request.id], (JobOutcome{JobOutcome::Unknown, -1, 0, detail}));
+    QVERIFY(!record.started.contains(request.id));
+    QCOMPARE(slurm.calls(), QStringList());
+    QCOMPARE(backend.stop(request.id),
+             Result<JobBackend::StopResult>(JobBackend::StopResult::NotRunning));
+}
+
+Q_DECLARE_METATYPE(QList<StandInSlurm::Answer>)
+
+void TestSlurmBackendFaults::recordWithAnIdNotKnownIsLookedFor_data()
+{
+    QTest::addColumn<QList<StandInSlurm::Answer>>("searches"); // what each search finds
+    QTest::addColumn<QStringList>("warnings");
+    const QByteArray row = "81|RUNNING|not known|";
+    const QString folder = root.filePath("molecules/not known");
+    QTest::newRow("listed at once")
+        << QList<StandInSlurm::Answer>{{0, row + folder.toUtf8() + '\n', {}}} << QStringList{};
+    QTest::newRow("a namesake in another folder, then the job")
+        << QList<StandInSlurm::Answer>{{0, "79|RUNNING|not known|/elsewhere\n", {}},
+                                       {0,
+                                        row + folder.toUtf8() +
+                                            "\n79|RUNNING|not known|/elsewhere\n",
+                                        {}}}
+        << QStringList{};
+    QTest::newRow("two in the folder, then one")
+        << QList<StandInSlurm::Answer>{{0,
+                                        "78|COMPLETED|not known|" + folder.toUtf8() + '\n' + row +
+                                            folder.toUtf8() + '\n',
+                                        {}},
+                                       {0, row + folder.toUtf8() + '\n', {}}}
+        << QStringList{};
+    QTest::newRow("the cluster silent, then the job")
+        << QList<StandInSlurm::Answer>{{1,
+                                        {},
+                                        "slurm_load_jobs error: Unable to contact slurm controller "
+                                        "(connect failure)\n"},
+                                       {0, row + folder.toUtf8() + '\n', {}}}
+        << QStringList{"The cluster does not answer, so the job is not found yet: slurm_load_jobs "
+                       "error: Unable to contact slurm controller (connect failure)"};
+}
+
+// The program ended before the job was found: started again, it looks for the job as
+// the first one did, and follows it once the queue names it alone.
+void TestSlurmBackendFaults::recordWithAnIdNotKnownIsLookedFor()
+{
+    QFETCH(QList<StandInSlurm::Answer>, searches);
+    QFETCH(QStringList, warnings);
+    StandInSlurm slurm;
+    QList<StandInSlurm::Answer> squeue = searches;
+    squeue << StandInSlurm::Answer{0, "81|RUNNING|None\n", {}}
+           << StandInSlurm::Answer{0, "81|COMPLETED|None\n", {}};
+    slurm.answer("squeue", squeue);
+    slurm.answer("sacct", {{1, {}, "Slurm accounting storage is disabled\n"}});
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request = job("not known");
+    QVERIFY(writeFile(paths::join(request.jobFolder, "job.exit"), "0\n"));
+    QStringList startedAs;
+    connect(&backend, &JobBackend::started, this,
+            [&](const JobId &, const JobProcess &process) { startedAs << process.schedulerJobId; });
+    JobProcess recorded;
+    recorded.schedulerJobId = QStringLiteral("?");
+    backend.attach(request, recorded);
+    QVERIFY(record.waitForEnd(request.id, 10000));
+
+    QCOMPARE(record.outcomes[request.id].kind, JobOutcome::Completed);
+    QCOMPARE(startedAs, (QStringList{"?", "81"}));
+    QCOMPARE(record.stateNames(request.id), (QStringList{"submitted", "queued", "running"}));
+    QCOMPARE(record.warnings.value(request.id), warnings);
+    const QStringList calls = slurm.calls("squeue");
+    QCOMPARE(calls.size(), searches.size() + 2);
+    for (const QString &search : calls.mid(0, searches.size()))
+        QCOMPARE(search,
+                 QStringLiteral("squeue --me -h -r -t all --name=not known -o %i|%T|%j|%Z"));
+    const QString poll = QStringLiteral("squeue -h -r -t all -j 81 -o %i|%T|%r");
+    QCOMPARE(calls.mid(searches.size()), (QStringList{poll, poll}));
 }
 
 void TestSlurmBackendFaults::stopOfAnUnknownJob()

@@ -1,5 +1,6 @@
 // The readers of Slurm's answers, from tables of what sbatch, squeue, sacct and
-// scancel (Slurm 22.05) printed on the local test cluster.
+// scancel (Slurm 22.05) printed on the local test cluster, also after what a login
+// shell prints first over SSH.
 
 #include "slurm/slurm_replies.h"
 
@@ -42,6 +43,9 @@ class TestSlurmReplies : public QObject
     void squeueArgumentsNameEveryJob();
     void squeue_data();
     void squeue();
+    void squeueSearchArgumentsNameTheJob();
+    void squeueSearch_data();
+    void squeueSearch();
     void sacct_data();
     void sacct();
     void sacctAndScancelNameTheTask();
@@ -73,6 +77,8 @@ void TestSlurmReplies::jobRef_data()
                                             << "" << QStringList{};
     QTest::newRow("empty cluster") << "5;" << false << ""
                                    << "" << QStringList{};
+    QTest::newRow("an id not known is no answer of sbatch's") << "?" << false << ""
+                                                              << "" << QStringList{};
 }
 
 void TestSlurmReplies::jobRef()
@@ -118,6 +124,12 @@ void TestSlurmReplies::recordedRef_data()
                                                << "";
     QTest::newRow("two tasks") << "12_3_4" << false << "" << -1 << ""
                                << "";
+    QTest::newRow("job whose id is not known") << "?" << true << "" << -1 << ""
+                                               << "";
+    QTest::newRow("task whose array's id is not known") << "?_3" << true << "" << 3 << ""
+                                                        << "_3";
+    QTest::newRow("unknown id twice") << "??" << false << "" << -1 << ""
+                                      << "";
 }
 
 // A task is what the history keeps of each job of a study, so that a restart follows
@@ -140,7 +152,7 @@ void TestSlurmReplies::recordedRef()
     QCOMPARE(ref->jobId(), jobId);
     QCOMPARE(ref->toText(), text);
     QCOMPARE(SlurmJobRef::fromRecord(ref->toText()), ref);
-    QCOMPARE(SlurmJobRef::fromText(text).has_value(), task < 0);
+    QCOMPARE(SlurmJobRef::fromText(text).has_value(), task < 0 && !id.isEmpty());
 }
 
 void TestSlurmReplies::sbatch_data()
@@ -149,17 +161,18 @@ void TestSlurmReplies::sbatch_data()
     QTest::addColumn<QString>("jobId");
     QTest::addColumn<QString>("cluster");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("accepted"); // Slurm has the job, its id read or not
 
     QTest::newRow("job id") << exited(0, "1\n") << "1"
                             << ""
-                            << "";
+                            << "" << true;
     QTest::newRow("job id with cluster") << exited(0, "9;local\n") << "9"
                                          << "local"
-                                         << "";
+                                         << "" << true;
     QTest::newRow("warning beside the id")
         << exited(0, "12\n", "sbatch: warning: can't honor --ntasks-per-node set to 2\n") << "12"
         << ""
-        << "";
+        << "" << true;
     QTest::newRow("partition that does not exist")
         << exited(1, "",
                   "sbatch: error: invalid partition specified: nosuch\n"
@@ -168,11 +181,12 @@ void TestSlurmReplies::sbatch_data()
         << ""
         << ""
         << "sbatch: invalid partition specified: nosuch; Batch job submission failed: Invalid "
-           "partition name specified";
+           "partition name specified"
+        << false;
     QTest::newRow("bad time limit, exit 255")
         << exited(255, "", "sbatch: error: Invalid --time specification\n") << ""
         << ""
-        << "sbatch: Invalid --time specification";
+        << "sbatch: Invalid --time specification" << false;
     QTest::newRow("memory the node does not have")
         << exited(1, "",
                   "sbatch: error: Memory specification can not be satisfied\n"
@@ -181,7 +195,8 @@ void TestSlurmReplies::sbatch_data()
         << ""
         << ""
         << "sbatch: Memory specification can not be satisfied; Batch job submission failed: "
-           "Requested node configuration is not available";
+           "Requested node configuration is not available"
+        << false;
     QTest::newRow("no controller")
         << exited(1, "",
                   "sbatch: error: Batch job submission failed: Unable to contact slurm "
@@ -189,24 +204,52 @@ void TestSlurmReplies::sbatch_data()
         << ""
         << ""
         << "sbatch: Batch job submission failed: Unable to contact slurm controller (connect "
-           "failure)";
+           "failure)"
+        << false;
     QTest::newRow("script missing")
         << exited(1, "", "sbatch: error: Unable to open file nofile.sh\n") << ""
         << ""
-        << "sbatch: Unable to open file nofile.sh";
+        << "sbatch: Unable to open file nofile.sh" << false;
     QTest::newRow("not found on the login node")
         << exited(127, "", "bash: line 1: sbatch: command not found\n") << ""
         << ""
-        << "bash: line 1: sbatch: command not found";
+        << "bash: line 1: sbatch: command not found" << false;
     QTest::newRow("failure without words") << exited(1, "") << ""
                                            << ""
-                                           << "sbatch failed with exit status 1";
-    QTest::newRow("exit 0 without an id") << exited(0, "Submitted batch job 5\n") << ""
-                                          << ""
-                                          << "sbatch gave no job id but \"Submitted batch job 5\"";
+                                           << "sbatch failed with exit status 1" << false;
+    QTest::newRow("exit 0 without an id")
+        << exited(0, "Submitted batch job 5\n") << ""
+        << ""
+        << "sbatch gave no job id but \"Submitted batch job 5\"" << true;
     QTest::newRow("no answer") << timedOut() << ""
                                << ""
-                               << "sbatch gave no answer within 30 s and was stopped";
+                               << "sbatch gave no answer within 30 s and was stopped" << false;
+    // Over SSH the login shell's start-up files print before sbatch does.
+    QTest::newRow("banner lines before the id")
+        << exited(0, "Welcome to the cluster\n\n  Quota: 80% used\n31\n") << "31"
+        << ""
+        << "" << true;
+    QTest::newRow("a banner that is a bare number before the id")
+        << exited(0, "4242\nmodules loaded\n32\n") << "32"
+        << ""
+        << "" << true;
+    QTest::newRow("id with cluster after a banner")
+        << exited(0, "Welcome\r\n17\r\n33;hpc2\r\n") << "33"
+        << "hpc2"
+        << "" << true;
+    QTest::newRow("trailing blank lines") << exited(0, "34\n\n  \n\n") << "34"
+                                          << ""
+                                          << "" << true;
+    QTest::newRow("a task's shape is no id") << exited(0, "35\n12_3\n") << "35"
+                                             << ""
+                                             << "" << true;
+    QTest::newRow("exit 0 with no output at all") << exited(0, "") << ""
+                                                  << ""
+                                                  << "sbatch printed no job id" << true;
+    QTest::newRow("exit 0 with a banner and no id")
+        << exited(0, "Welcome to the cluster\nNews: maintenance on Friday\n\n") << ""
+        << ""
+        << "sbatch gave no job id but \"News: maintenance on Friday\"" << true;
 }
 
 void TestSlurmReplies::sbatch()
@@ -215,8 +258,10 @@ void TestSlurmReplies::sbatch()
     QFETCH(QString, jobId);
     QFETCH(QString, cluster);
     QFETCH(QString, error);
+    QFETCH(bool, accepted);
     const SubmitReply reply = readSbatchReply(result);
     QCOMPARE(reply.error, error);
+    QCOMPARE(reply.accepted, accepted);
     QCOMPARE(reply.job.has_value(), !jobId.isEmpty());
     if (reply.job) {
         QCOMPARE(reply.job->id, jobId);
@@ -328,6 +373,98 @@ void TestSlurmReplies::squeue()
     QCOMPARE(read, jobs);
 }
 
+void TestSlurmReplies::squeueSearchArgumentsNameTheJob()
+{
+    QCOMPARE(
+        squeueSearchArguments("my 'job'"),
+        (QStringList{"--me", "-h", "-r", "-t", "all", "--name=my 'job'", "-o", "%i|%T|%j|%Z"}));
+    // squeue would read the name as two: every job of the user, and the folder decides.
+    QCOMPARE(squeueSearchArguments("a,b"),
+             (QStringList{"--me", "-h", "-r", "-t", "all", "-o", "%i|%T|%j|%Z"}));
+}
+
+void TestSlurmReplies::squeueSearch_data()
+{
+    QTest::addColumn<CommandResult>("result");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("id"); // empty: none found
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("the job") << exited(0, "41|PENDING|water|/scratch/u/water\n") << "water"
+                             << "/scratch/u/water"
+                             << "41"
+                             << "";
+    QTest::newRow("namesakes in other folders are not it")
+        << exited(0, "40|RUNNING|water|/scratch/u/old/water\n41|PENDING|water|/scratch/u/water\n"
+                     "42|PENDING|water|/scratch/u/water/sub\n")
+        << "water"
+        << "/scratch/u/water"
+        << "41"
+        << "";
+    QTest::newRow("two jobs of that name and folder: neither yet")
+        << exited(0, "39|COMPLETED|water|/scratch/u/water\n41|PENDING|water|/scratch/u/water\n")
+        << "water"
+        << "/scratch/u/water"
+        << ""
+        << "";
+    QTest::newRow("not listed") << exited(0, "") << "water"
+                                << "/scratch/u/water"
+                                << ""
+                                << "";
+    QTest::newRow("an array's tasks, its id once")
+        << exited(0, "50_2|PENDING|study|/s/study\n50_1|RUNNING|study|/s/study\n"
+                     "50_0|COMPLETED|study|/s/study\n")
+        << "study"
+        << "/s/study"
+        << "50"
+        << "";
+    QTest::newRow("a sum of pending tasks")
+        << exited(0, "51_[3-9%2]|PENDING|study|/s/study\n") << "study"
+        << "/s/study"
+        << "51"
+        << "";
+    QTest::newRow("blanks and bars in name and folder")
+        << exited(0, "60|RUNNING| a|b |/s/x|y \n61|RUNNING| a|/s/x|b |/s/x|y \n") << " a|b "
+        << "/s/x|y "
+        << "60"
+        << "";
+    QTest::newRow("a banner before the list")
+        << exited(0, "Welcome to the cluster\n4242\n70|PENDING|water|/w\n") << "water"
+        << "/w"
+        << "70"
+        << "";
+    QTest::newRow("rows of no job's shape are skipped")
+        << exited(0, "abc|PENDING|water|/w\n|PENDING|water|/w\n71|PENDING|water|/w\r\n") << "water"
+        << "/w"
+        << "71"
+        << "";
+    QTest::newRow("no controller")
+        << exited(1, "",
+                  "slurm_load_jobs error: Unable to contact slurm controller (connect "
+                  "failure)\n")
+        << "water"
+        << "/w"
+        << ""
+        << "slurm_load_jobs error: Unable to contact slurm controller (connect failure)";
+    QTest::newRow("no answer") << timedOut() << "water"
+                               << "/w"
+                               << ""
+                               << "squeue gave no answer within 30 s and was stopped";
+}
+
+void TestSlurmReplies::squeueSearch()
+{
+    QFETCH(CommandResult, result);
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(QString, id);
+    QFETCH(QString, error);
+    const SearchReply reply = readSqueueSearch(result, name, folder);
+    QCOMPARE(reply.error, error);
+    QCOMPARE(reply.id.value_or(QString()), id);
+}
+
 Q_DECLARE_METATYPE(AccountingReply::Kind)
 
 void TestSlurmReplies::sacct_data()
@@ -372,6 +509,9 @@ void TestSlurmReplies::sacct_data()
                                        << "" << -1 << 0 << "";
     QTest::newRow("state missing") << exited(0, "|0:0\n") << notYet << ""
                                    << "" << -1 << 0 << "";
+    QTest::newRow("a login shell's banner before the record")
+        << exited(0, "Welcome to the cluster\n4242\nCOMPLETED|0:0\n") << ended << "COMPLETED"
+        << "" << 0 << 0 << "";
     QTest::newRow("accounting is off")
         << exited(1, "", "Slurm accounting storage is disabled\n") << unavailable << ""
         << "" << -1 << 0 << "Slurm accounting storage is disabled";

@@ -4,7 +4,8 @@
 // process over there; a refused key is one clear line; a shared filesystem copies
 // nothing; a backend started afresh follows a job by what the first one recorded; a
 // study goes over as one folder, and each task's files come back at its end; several
-// task folders come back in one copy.
+// task folders come back in one copy; a login shell that prints a banner before every
+// command, a bare number among it, hides neither the job's id nor its state.
 
 #include "slurm/job_script.h"
 #include "slurm/slurm_backend.h"
@@ -38,9 +39,12 @@ class TestSlurmSsh : public QObject
     void freshBackendFollowsARecordedJob();
     void studyIsSentOnceAndEachTaskFetched();
     void severalFoldersComeBackInOneCopy();
+    void chattyLoginShell_data();
+    void chattyLoginShell();
     void cleanupTestCase();
 
   private:
+    static QString sshdScript();
     SlurmSettings overSsh() const;
     QString remoteFolderOf(const JobProcess &process) const;
 
@@ -48,6 +52,9 @@ class TestSlurmSsh : public QObject
     QString sshdFolder; // the sshd this test started, to be stopped; empty when given
     QString sshConfig;
     int port = 0;
+    // An sshd of this test's own whose sessions print a banner first.
+    QString chattySshdFolder;
+    int chattyPort = 0;
     QString remoteBase;
 };
 
@@ -59,9 +66,7 @@ void TestSlurmSsh::initTestCase()
     QString folder = qEnvironmentVariable("TOVALIN_TEST_SSHD");
     if (folder.isEmpty()) {
         folder = root.filePath("sshd");
-        const QString script =
-            QDir(qEnvironmentVariable("TOVALIN_TEST_DATA")).filePath("../../scripts/sshd-local.sh");
-        const Finished started = runToEnd(script, {"start", folder});
+        const Finished started = runToEnd(sshdScript(), {"start", folder});
         QVERIFY2(started.exitCode == 0, qPrintable(started.out + started.err));
         sshdFolder = folder;
     }
@@ -69,15 +74,27 @@ void TestSlurmSsh::initTestCase()
     port = readFile(QDir(folder).filePath("port")).trimmed().toInt();
     QVERIFY(port > 0);
     remoteBase = root.filePath("cluster scratch/tovalin jobs");
+
+    const QString banner = root.filePath("banner");
+    QVERIFY(writeFile(banner, "Welcome to the test cluster.\n4242\nQuota: 80% of /home used\n"));
+    // sshd_config takes no blanks in its paths.
+    chattySshdFolder = root.filePath("chatty-sshd");
+    const Finished chatty = runToEnd(sshdScript(), {"start", chattySshdFolder, banner});
+    QVERIFY2(chatty.exitCode == 0, qPrintable(chatty.out + chatty.err));
+    chattyPort = readFile(QDir(chattySshdFolder).filePath("port")).trimmed().toInt();
+    QVERIFY(chattyPort > 0);
 }
 
 void TestSlurmSsh::cleanupTestCase()
 {
-    if (!sshdFolder.isEmpty()) {
-        const QString script =
-            QDir(qEnvironmentVariable("TOVALIN_TEST_DATA")).filePath("../../scripts/sshd-local.sh");
-        QCOMPARE(runToEnd(script, {"stop", sshdFolder}).exitCode, 0);
-    }
+    for (const QString &folder : {sshdFolder, chattySshdFolder})
+        if (!folder.isEmpty())
+            QCOMPARE(runToEnd(sshdScript(), {"stop", folder}).exitCode, 0);
+}
+
+QString TestSlurmSsh::sshdScript()
+{
+    return QDir(qEnvironmentVariable("TOVALIN_TEST_DATA")).filePath("../../scripts/sshd-local.sh");
 }
 
 SlurmSettings TestSlurmSsh::overSsh() const
@@ -156,14 +173,7 @@ void TestSlurmSsh::stopEndsEveryProcessThere()
     backend.start(request);
     QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
     const QString there = remoteFolderOf(record.started[request.id]);
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            for (pid_t pid : processesIn(there))
-                if (commandLineOf(pid).contains("xtb"))
-                    return true;
-            return false;
-        },
-        30000));
+    QVERIFY(QTest::qWaitFor([&] { return xtbRunsIn(there); }, 30000));
     QCOMPARE(backend.stop(request.id),
              Result<JobBackend::StopResult>(JobBackend::StopResult::Requested));
     QVERIFY(record.waitForEnd(request.id, 60000));
@@ -309,8 +319,10 @@ void TestSlurmSsh::severalFoldersComeBackInOneCopy()
         QVERIFY(writeFile(paths::join(there, name + "/sub/x"), "x\n"));
         QVERIFY(writeFile(paths::join(here, name + "/job.out"), "an older and longer report\n"));
     }
-    const ClusterAccess access({"127.0.0.1", port, "root"}, {"-F", sshConfig});
-    const Command copy = access.fetchFolders(there, names.mid(0, 2), here);
+    const Result<ClusterAccess> access =
+        ClusterAccess::viaSsh({"127.0.0.1", port, "root"}, {"-F", sshConfig});
+    QVERIFY(!errorOf(access));
+    const Command copy = std::get<ClusterAccess>(access).fetchFolders(there, names.mid(0, 2), here);
     const Finished done = runToEnd(copy.program, copy.arguments);
     QVERIFY2(done.exitCode == 0, qPrintable(done.err));
     for (const QString &name : names.mid(0, 2)) {
@@ -322,6 +334,52 @@ void TestSlurmSsh::severalFoldersComeBackInOneCopy()
     QVERIFY(!QFile::exists(paths::join(here, "left/sub")));
     QVERIFY(!QFile::exists(paths::join(here, "conformer 1/conformer 1")));
     QVERIFY(!QFile::exists(root.filePath("pwned")) && !QFile::exists("pwned"));
+}
+
+void TestSlurmSsh::chattyLoginShell_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("followed to its end") << false;
+    QTest::newRow("stopped while it runs") << true;
+}
+
+// On a filesystem both sides share: rsync cannot work through such a shell.
+void TestSlurmSsh::chattyLoginShell()
+{
+    QFETCH(bool, stop);
+    SlurmSettings settings = overSsh();
+    settings.port = chattyPort;
+    settings.sharedFilesystem = true;
+    SlurmBackend backend(settings);
+    backend.setSshOptions({"-F", QDir(chattySshdFolder).filePath("ssh_config")});
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    const JobRequest request =
+        prepareJob(root.filePath(stop ? "here/chatty stop" : "here/chatty"), "chatty",
+                   stop ? moleculeDynamics("100000") : singlePoint());
+    backend.start(request);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return record.started.contains(request.id) || record.outcomes.contains(request.id); },
+        60000));
+    QVERIFY2(record.started.contains(request.id),
+             qPrintable(described(record.outcomes.value(request.id))));
+    const QString jobId = record.started[request.id].schedulerJobId;
+    QCOMPARE(runToEnd("squeue", {"-h", "-t", "all", "-j", jobId, "-o", "%j|%Z"}).out.trimmed(),
+             "chatty|" + request.jobFolder);
+    if (stop) {
+        QVERIFY(record.waitForState(request.id, JobState::Running, 60000));
+        QVERIFY(QTest::qWaitFor([&] { return xtbRunsIn(request.jobFolder); }, 30000));
+        QCOMPARE(backend.stop(request.id),
+                 Result<JobBackend::StopResult>(JobBackend::StopResult::Requested));
+    }
+    QVERIFY(record.waitForEnd(request.id, 120000));
+    const JobOutcome outcome = record.outcomes[request.id];
+    QVERIFY2(outcome.kind == (stop ? JobOutcome::StoppedByUser : JobOutcome::Completed),
+             qPrintable(described(outcome)));
+    QVERIFY(record.warnings.isEmpty());
+    QVERIFY(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 15000));
+    QCOMPARE(runToEnd("squeue", {"-h", "-t", "all", "-j", jobId, "-o", "%T"}).out.trimmed(),
+             QString(stop ? "CANCELLED" : "COMPLETED"));
 }
 
 QTEST_GUILESS_MAIN(TestSlurmSsh)

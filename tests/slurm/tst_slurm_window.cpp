@@ -3,7 +3,8 @@
 // running to completed with its energy; a job xtb rejects ends as an xtb error; STOP JOB
 // cancels a long MD and ends all its processes, also after a restart that lists it again
 // from the job history; sbatch's own complaint, a controller
-// that stops answering and a key the login node refuses are one line each; twenty jobs
+// that stops answering and a key the login node refuses are one line each; a job sbatch
+// gave no id for keeps one row, which says so until the job is found; twenty jobs
 // share each poll. The harness runs these once with accounting and once without. The
 // one-minute time limit has a program of its own (tst_slurm_time_limit), so that its
 // wait overlaps these.
@@ -74,14 +75,6 @@ QStringList withoutJobIds(const QStringList &tips)
     return words;
 }
 
-bool xtbRunsIn(const QString &folder)
-{
-    for (pid_t pid : slurmtest::processesIn(folder))
-        if (slurmtest::commandLineOf(pid).contains("xtb"))
-            return true;
-    return false;
-}
-
 } // namespace
 
 class TestSlurmWindow : public WindowTest
@@ -98,6 +91,7 @@ class TestSlurmWindow : public WindowTest
     void restartFollowsTheJobAgain();
     void sbatchErrorIsOneLine();
     void silentControllerMakesTheRowUnknown();
+    void jobWithoutAnIdKeepsItsRow();
     void refusedKeyIsOneLine();
     void twentyJobsShareEachPoll();
     void anEnsembleIsOneJobArray();
@@ -239,7 +233,7 @@ void TestSlurmWindow::stopCancelsEveryProcess()
     QVERIFY(setUpCluster(*f));
     const JobId id = runJob();
     QTRY_VERIFY_WITH_TIMEOUT(withoutJobIds(rowTips->of(id)).contains("running"), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(xtbRunsIn(jobFolder(id)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(slurmtest::xtbRunsIn(jobFolder(id)), 30000);
     const QStringList printedBefore = lines(output->text());
 
     clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(0));
@@ -274,7 +268,7 @@ void TestSlurmWindow::restartFollowsTheJobAgain()
     QCOMPARE(job(id).process.schedulerJobId, slurmId);
     QTRY_VERIFY_WITH_TIMEOUT(rowTips->of(id).contains("Slurm job " + slurmId + ": running"), 30000);
     // Running is Slurm's word for the job script; xtb starts a moment later.
-    QTRY_VERIFY_WITH_TIMEOUT(xtbRunsIn(jobFolder(id)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(slurmtest::xtbRunsIn(jobFolder(id)), 30000);
 
     clickItem(f->ui.listWidget_2, f->ui.listWidget_2->item(0));
     QTest::mouseClick(f->ui.pushButton_5, Qt::LeftButton);
@@ -338,6 +332,42 @@ void TestSlurmWindow::silentControllerMakesTheRowUnknown()
     QTest::mouseClick(f->ui.pushButton_5, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(f->ui.listWidget_2->count(), 0, 60000);
     QCOMPARE(lines(output->text()).mid(printed + 1), QStringList{received("silent")});
+}
+
+// sbatch submits but prints nothing: no "could not start", one row from the start to
+// the end, whose tip first says the job is looked for, then names it.
+void TestSlurmWindow::jobWithoutAnIdKeepsItsRow()
+{
+    const QString logs = workingDir->path() + QStringLiteral("/logs");
+    QVERIFY(QDir().mkpath(logs));
+    slurmtest::CommandLog sbatch(logs, QStringLiteral("sbatch"),
+                                 slurmtest::CommandLog::Output::Dropped);
+    QVERIFY(sbatch.isReady());
+    QVERIFY(prepare(QStringLiteral("mol"), QStringLiteral("water.xyz"),
+                    QStringLiteral("Single Point Energy calculations"), QStringLiteral("no id")));
+    QVERIFY(setUpCluster(*f));
+    const JobId id = runJob();
+    QTRY_VERIFY_WITH_TIMEOUT(!job(id).summary.isEmpty(), 120000);
+    QCOMPARE(f->ui.listWidget_2->count(), 0);
+
+    QVERIFY2(job(id).outcome->kind == JobOutcome::Completed,
+             qPrintable(describeOutcome(*job(id).outcome)));
+    const QString slurmId = job(id).process.schedulerJobId;
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]+$")).match(slurmId).hasMatch(),
+             qPrintable(slurmId));
+    QCOMPARE(rowTips->listed, 1);
+    const QStringList tips = rowTips->of(id);
+    QCOMPARE(tips.value(0), QStringLiteral("Slurm job, id not known yet: submitted, looked for in "
+                                           "the queue by its name and folder"));
+    QVERIFY2(tips.value(1) == "Slurm job " + slurmId + ": queued" ||
+                 tips.value(1) == "Slurm job " + slurmId + ": running",
+             qPrintable(tips.join('\n')));
+    QCOMPARE(lines(output->text()),
+             (QStringList{"/usr/bin/xtb --gfn 2 water.xyz > 'no id.out'",
+                          "Warning: no id: sbatch printed no job id: the job is looked for in "
+                          "Slurm's queue by its name and folder",
+                          received("no id")}));
+    QCOMPARE(sbatch.calls().size(), 1);
 }
 
 // The login node is the test's sshd, which knows another key.
