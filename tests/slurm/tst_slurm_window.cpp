@@ -173,7 +173,17 @@ void TestSlurmWindow::optimizationGoesFromQueuedToCompleted()
     const QString name = QStringLiteral("decane 'opt' $(touch pwned)");
     QVERIFY(prepare(QStringLiteral("my \"molecules\" $(touch pwned)"), QStringLiteral("decane.xyz"),
                     QStringLiteral("Geometrical optimization"), name));
-    QVERIFY(setUpCluster(*f));
+    // On the cluster, xtb is a wrapper that starts the real one once the job folder holds
+    // "go": the job shows running for as long as the test needs to see it, however
+    // loaded the machine.
+    const QString held = workingDir->path() + QStringLiteral("/held-xtb");
+    QVERIFY(QDir().mkpath(held));
+    QVERIFY(slurmtest::writeFile(
+        held + QStringLiteral("/xtb"),
+        "#!/bin/sh\nwhile [ ! -e go ]; do sleep 0.05; done\nexec /usr/bin/xtb \"$@\"\n",
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+            QFile::ExeOther));
+    QVERIFY(setUpCluster(*f, [&](QDialog &dialog) { typeInto(dialog, "xtbFolder", held); }));
     const JobId id = runJob();
     QTRY_COMPARE_WITH_TIMEOUT(f->ui.listWidget_2->count(), 1, 30000);
     const QListWidgetItem *row = f->ui.listWidget_2->item(0);
@@ -182,6 +192,9 @@ void TestSlurmWindow::optimizationGoesFromQueuedToCompleted()
     const QString slurmId = job(id).process.schedulerJobId;
     QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]+$")).match(slurmId).hasMatch(),
              qPrintable(slurmId));
+    QTRY_COMPARE_WITH_TIMEOUT(withoutJobIds(rowTips->of(id)).value(1), QStringLiteral("running"),
+                              60000);
+    QVERIFY(writeFile(jobFolder(id) + QStringLiteral("/go"), ""));
 
     QTRY_COMPARE_WITH_TIMEOUT(f->ui.listWidget_2->count(), 0, 120000);
     QCOMPARE(withoutJobIds(rowTips->of(id)), (QStringList{"queued", "running"}));
