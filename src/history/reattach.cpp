@@ -27,10 +27,11 @@ QVector<JobRecord> reattachJobs(const QVector<JobRecord> &unfinished, JobModel *
         if (model->find(record.request.id))
             continue;
         const Reattach choice = chooseReattach(record, here);
-        if (choice == Reattach::LeaveAlone)
+        JobBackend *backend = backends.value(record.backend);
+        if (choice == Reattach::LeaveAlone ||
+            (backend && choice == Reattach::Follow && backend->whyNotFollowed(record.process)))
             continue;
         taken.append(record);
-        JobBackend *backend = backends.value(record.backend);
         if (!backend || choice == Reattach::EndRestarted) {
             model->adopt(record, nullptr);
             model->markEnded(record.request.id,

@@ -23,6 +23,7 @@ enum class Reattach {
 Reattach chooseReattach(const JobRecord &record, const MachineIdentity &here);
 
 // backends: by name ("local", "slurm"). A job of a backend this run does not have is
-// closed as well. The records taken on, in their order: followed or closed here.
+// closed as well; one its backend is not set up to follow now is left alone. The
+// records taken on, in their order: followed or closed here.
 QVector<JobRecord> reattachJobs(const QVector<JobRecord> &unfinished, JobModel *model,
                                 const QHash<QString, JobBackend *> &backends);

@@ -57,6 +57,11 @@ class JobBackend : public QObject
     // overrides this.
     virtual void startStudy(const QVector<JobRequest> &requests);
 
+    // Why a job an earlier run started is not this backend's to follow as it is set up
+    // now (another cluster, another way there): such a job is left as the history has
+    // it, for a run set up as it was. Nothing when it may be followed.
+    virtual std::optional<QString> whyNotFollowed(const JobProcess &) const { return std::nullopt; }
+
     // Follows a job that an earlier run of the program started, found by what started()
     // gave then. When it may still be there, started() comes again and its states and
     // end follow as for a new job; a job that is gone ends at once with an Unknown

@@ -212,8 +212,35 @@ QVector<JobId> SlurmBackend::stillFollowed(const QVector<JobId> &ids) const
     return followed;
 }
 
+void SlurmBackend::withClusterName(const ClusterAccess &access,
+                                   std::function<void(const QString &)> then)
+{
+    const QString key = access.key();
+    if (const auto known = clusterNames.constFind(key); known != clusterNames.cend())
+        return then(*known);
+    QVector<std::function<void(const QString &)>> &waiting = clusterNameWaiters[key];
+    waiting << std::move(then);
+    if (waiting.size() > 1)
+        return;
+    const Command command = access.slurmCommand(QStringLiteral("scontrol"), clusterNameArguments());
+    run(command, timing.commandTimeout, [this, key](const CommandResult &result) {
+        const QString name = readClusterName(result);
+        clusterNames.insert(key, name);
+        for (const auto &waiter : clusterNameWaiters.take(key))
+            waiter(name);
+    });
+}
+
 void SlurmBackend::submit(const QVector<JobId> &ids, const QStringList &sbatch)
 {
+    // The cluster's name goes with each id, which is unique only within it.
+    const ClusterAccess access = jobs[ids.first()].access;
+    if (!clusterNames.contains(access.key()))
+        return withClusterName(access, [this, ids, sbatch](const QString &) {
+            const QVector<JobId> present = stillFollowed(ids);
+            if (!present.isEmpty())
+                submit(present, sbatch);
+        });
     const Command command = jobs[ids.first()].access.slurmCommand(QStringLiteral("sbatch"), sbatch);
     run(command, timing.commandTimeout, [this, ids, command](const CommandResult &result) {
         const QVector<JobId> present = stillFollowed(ids);
@@ -276,6 +303,7 @@ JobProcess SlurmBackend::processOf(const Job &job) const
 {
     JobProcess process;
     process.schedulerJobId = job.ref.toText();
+    process.cluster = clusterNames.value(job.access.key());
     if (job.access.overSsh())
         process.location = remoteLocationText(job.access.sshDestination(), job.folderThere);
     return process;
@@ -347,6 +375,23 @@ void SlurmBackend::attach(const JobRequest &request, const JobProcess &process)
         job.folderThere = remote->second;
         job.copies = job.folderThere != request.jobFolder;
     }
+    if (process.cluster.isEmpty())
+        return follow(request, process, job);
+    // Nothing of the job is asked or cancelled before its cluster is known to be this.
+    withClusterName(job.access, [this, request, process, job](const QString &name) {
+        if (name.isEmpty() || name == process.cluster)
+            return follow(request, process, job);
+        emit stateChanged(request.id, JobState::Unknown);
+        emit warning(request.id,
+                     QStringLiteral("Slurm job %1 was submitted to the cluster %2, and the Slurm "
+                                    "commands now reach %3: it is not followed")
+                         .arg(process.schedulerJobId, process.cluster, name));
+    });
+}
+
+void SlurmBackend::follow(const JobRequest &request, const JobProcess &process, const Job &job)
+{
+    const JobId id = request.id;
     jobs.insert(id, job);
     QMetaObject::invokeMethod(
         this,
@@ -771,4 +816,23 @@ void SlurmBackend::endFromTheEventLoop(const JobId &id, const JobOutcome &outcom
     // Told from the event loop, also when start() or attach() finds the trouble itself.
     QMetaObject::invokeMethod(
         this, [this, id, outcome] { emit ended(id, outcome); }, Qt::QueuedConnection);
+}
+
+std::optional<QString> SlurmBackend::whyNotFollowed(const JobProcess &process) const
+{
+    const auto remote = readRemoteLocation(process.location);
+    const SshDestination now = settings.overSsh
+                                   ? SshDestination{settings.host, settings.port, settings.user}
+                                   : SshDestination{};
+    const SshDestination then = remote ? remote->first : SshDestination{};
+    if (!process.location.isEmpty() && !remote)
+        return std::nullopt; // attach() ends it, saying why the place is none
+    if (then == now)
+        return std::nullopt;
+    const auto where = [](const SshDestination &destination) {
+        return destination.host.isEmpty()
+                   ? QStringLiteral("with the Slurm commands of this computer")
+                   : QStringLiteral("over SSH to %1").arg(remoteLocationText(destination, {}));
+    };
+    return QStringLiteral("submitted %1, while jobs now go %2").arg(where(then), where(now));
 }

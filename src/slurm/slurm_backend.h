@@ -64,7 +64,13 @@ class SlurmBackend : public JobBackend
     // One scancel of the array when the ids are every task of it still followed.
     std::optional<QString> stopStudy(const QVector<JobId> &ids) override;
 
-    // Its state follows from the next poll, its ending as for any job.
+    // A job submitted another way than the settings give now (over SSH to another
+    // login, or from here while jobs now go over SSH) is not followed: its id is of
+    // another cluster.
+    std::optional<QString> whyNotFollowed(const JobProcess &process) const override;
+    // Its state follows from the next poll, its ending as for any job. A job whose
+    // recorded cluster is not the one its commands reach now is not followed: its
+    // state becomes unknown, with one warning.
     void attach(const JobRequest &request, const JobProcess &process) override;
 
     // The squeue runs so far: one per poll and way of reaching the cluster.
@@ -103,6 +109,10 @@ class SlurmBackend : public JobBackend
     // (what: "job folder", "study folder"), then submits them with one sbatch.
     void sendAndSubmit(const QVector<JobId> &ids, const QString &what, const QString &folder,
                        const QString &folderThere, const QStringList &sbatchArguments);
+    // Calls then with the name of the cluster the access reaches, asked once per way
+    // there (empty when it does not say).
+    void withClusterName(const ClusterAccess &access, std::function<void(const QString &)> then);
+    void follow(const JobRequest &request, const JobProcess &process, const Job &job);
     // Those of the jobs that are still followed: the others were stopped meanwhile.
     QVector<JobId> stillFollowed(const QVector<JobId> &ids) const;
     void submit(const QVector<JobId> &ids, const QStringList &sbatchArguments);
@@ -137,6 +147,8 @@ class SlurmBackend : public JobBackend
     QStringList sshOptions;
     Timing timing;
     QHash<JobId, Job> jobs;
+    QHash<QString, QString> clusterNames; // by way of reaching the cluster
+    QHash<QString, QVector<std::function<void(const QString &)>>> clusterNameWaiters;
     QTimer pollTimer;
     QSet<QString> pollsUnderWay;    // by way of reaching the cluster and cluster name
     QSet<QString> searchesUnderWay; // by way of reaching the cluster, name and folder

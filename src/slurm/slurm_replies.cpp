@@ -383,3 +383,25 @@ std::optional<QString> readScancelReply(const CommandResult &result)
         return clientErrorLine(QStringLiteral("scancel"), result);
     return std::nullopt;
 }
+
+QStringList clusterNameArguments()
+{
+    return {QStringLiteral("show"), QStringLiteral("config")};
+}
+
+QString readClusterName(const CommandResult &result)
+{
+    if (result.status != CommandResult::Exited || result.exitCode != 0)
+        return {};
+    // "ClusterName             = hpc"
+    for (const QByteArray &line : result.standardOutput.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.startsWith("ClusterName"))
+            continue;
+        const int equals = trimmed.indexOf('=');
+        if (equals < 0 || trimmed.left(equals).trimmed() != "ClusterName")
+            continue;
+        return QString::fromUtf8(trimmed.mid(equals + 1).trimmed());
+    }
+    return {};
+}

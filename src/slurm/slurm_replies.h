@@ -54,6 +54,11 @@ struct SubmitReply
 };
 SubmitReply readSbatchReply(const CommandResult &result);
 
+// scontrol show config: the name of the cluster the commands reach, which its job ids
+// are unique within; empty when the answer does not say.
+QStringList clusterNameArguments();
+QString readClusterName(const CommandResult &result);
+
 // squeue -h -r -t all -j <ids> -o '%i|%T|%r': the state and reason of each job it still
 // knows, and of each task of a job array ("12_3"); -r lists every task on a row of its
 // own, where squeue otherwise sums up pending tasks in one row ("12_[4-9%2]") and cuts

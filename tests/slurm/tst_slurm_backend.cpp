@@ -56,6 +56,7 @@ class TestSlurmBackend : public QObject
     void silentControllerMakesTheStateUnknown();
     void forgottenJobsEndFromTheirFiles_data();
     void forgottenJobsEndFromTheirFiles();
+    void jobOfAnotherClusterIsNotFollowed();
     void cleanupTestCase();
 
   private:
@@ -88,6 +89,8 @@ void TestSlurmBackend::waterOptimizationCompletes()
     const QString jobId = record.started[request.id].schedulerJobId;
     QVERIFY2(SlurmJobRef::fromText(jobId), qPrintable(jobId));
     QCOMPARE(record.started[request.id].location, QString());
+    // The local cluster's name, which its ids are unique within.
+    QCOMPARE(record.started[request.id].cluster, QStringLiteral("local"));
     const QStringList states = record.stateNames(request.id);
     QVERIFY2(states == QStringList({"queued", "running"}) || states == QStringList({"queued"}),
              qPrintable(states.join(' ')));
@@ -357,6 +360,32 @@ void TestSlurmBackend::forgottenJobsEndFromTheirFiles()
     const JobOutcome outcome = record.outcomes[request.id];
     QVERIFY2(outcome.kind == kind, qPrintable(described(outcome)));
     QCOMPARE(outcome.exitStatus, exitStatus);
+}
+
+// A record of a job of another cluster, whose id this one's commands would take for a
+// job of their own: it is neither asked about nor cancelled, and says why.
+void TestSlurmBackend::jobOfAnotherClusterIsNotFollowed()
+{
+    SlurmBackend backend(onCluster());
+    backend.setTiming(quickTiming());
+    BackendRecord record(backend);
+    SqueueLog squeue(root.filePath(QStringLiteral("another cluster's")));
+    QVERIFY(squeue.isReady());
+    const JobRequest request = prepareJob(root.filePath("another"), QStringLiteral("theirs"));
+    JobProcess process;
+    process.schedulerJobId = QStringLiteral("1");
+    process.cluster = QStringLiteral("elsewhere");
+    backend.attach(request, process);
+    QVERIFY(record.waitForState(request.id, JobState::Unknown, 30000));
+    QCOMPARE(record.warnings[request.id],
+             QStringList{"Slurm job 1 was submitted to the cluster elsewhere, and the Slurm "
+                         "commands now reach local: it is not followed"});
+    QVERIFY(!record.started.contains(request.id));
+    const Result<JobBackend::StopResult> stopped = backend.stop(request.id);
+    QVERIFY(std::get_if<JobBackend::StopResult>(&stopped) &&
+            std::get<JobBackend::StopResult>(stopped) == JobBackend::StopResult::NotRunning);
+    QCOMPARE(backend.queuePolls(), 0);
+    QVERIFY(squeue.polls().isEmpty());
 }
 
 void TestSlurmBackend::cleanupTestCase()

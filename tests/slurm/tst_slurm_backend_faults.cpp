@@ -46,7 +46,7 @@ class StandInSlurm
     StandInSlurm() : path(qgetenv("PATH"))
     {
         QDir().mkpath(dir.filePath("bin"));
-        for (const char *program : {"sbatch", "squeue", "sacct", "scancel"}) {
+        for (const char *program : {"sbatch", "squeue", "sacct", "scancel", "scontrol"}) {
             answer(program, {{0, {}, {}}});
             writeFile(dir.filePath(QStringLiteral("bin/") + program),
                       QStringLiteral("#!/bin/bash\n"
@@ -129,6 +129,8 @@ class TestSlurmBackendFaults : public QObject
     void unreachableHost_data();
     void unreachableHost();
     void recordWithoutSlurmId();
+    void recordOfAnotherWayThereIsNotFollowed_data();
+    void recordOfAnotherWayThereIsNotFollowed();
     void recordedPlaceIsChecked_data();
     void recordedPlaceIsChecked();
     void recordWithAnIdNotKnownIsLookedFor_data();
@@ -230,6 +232,62 @@ void TestSlurmBackendFaults::recordWithoutSlurmId()
     QVERIFY(record.waitForEnd(request.id, 5000));
     QCOMPARE(record.outcomes[request.id].kind, JobOutcome::Unknown);
     QCOMPARE(record.outcomes[request.id].detail, QStringLiteral("\"\" is not a Slurm job id"));
+}
+
+void TestSlurmBackendFaults::recordOfAnotherWayThereIsNotFollowed_data()
+{
+    QTest::addColumn<QString>("settingsHost"); // empty: the Slurm commands of this computer
+    QTest::addColumn<int>("settingsPort");
+    QTest::addColumn<QString>("settingsUser");
+    QTest::addColumn<QString>("location"); // as the job's record keeps it
+    QTest::addColumn<QString>("why");      // empty: followed
+    QTest::newRow("here and here") << "" << 0 << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("the same login") << "login.example.org" << 22 << "chemist"
+                                    << "ssh://chemist@login.example.org:22/scratch/a"
+                                    << "";
+    QTest::newRow("here, and now over SSH")
+        << "login.example.org" << 0 << ""
+        << ""
+        << "submitted with the Slurm commands of this computer, while jobs now go over SSH to "
+           "ssh://login.example.org";
+    QTest::newRow("over SSH, and now here")
+        << "" << 0 << ""
+        << "ssh://chemist@login.example.org/scratch/a"
+        << "submitted over SSH to ssh://chemist@login.example.org, while jobs now go with the "
+           "Slurm commands of this computer";
+    QTest::newRow("another login") << "login.example.org" << 0 << ""
+                                   << "ssh://other.example.org/scratch/a"
+                                   << "submitted over SSH to ssh://other.example.org, while jobs "
+                                      "now go over SSH to ssh://login.example.org";
+    QTest::newRow("another user") << "login.example.org" << 0 << "chemist"
+                                  << "ssh://someone@login.example.org/scratch/a"
+                                  << "submitted over SSH to ssh://someone@login.example.org, "
+                                     "while jobs now go over SSH to "
+                                     "ssh://chemist@login.example.org";
+}
+
+// The transport comes from the settings, never from the record: a job submitted another
+// way is left for a run set up that way.
+void TestSlurmBackendFaults::recordOfAnotherWayThereIsNotFollowed()
+{
+    QFETCH(QString, settingsHost);
+    QFETCH(int, settingsPort);
+    QFETCH(QString, settingsUser);
+    QFETCH(QString, location);
+    QFETCH(QString, why);
+    SlurmSettings settings = onCluster();
+    settings.overSsh = !settingsHost.isEmpty();
+    settings.host = settingsHost;
+    settings.port = settingsPort;
+    settings.user = settingsUser;
+    settings.remoteFolder = QStringLiteral("/scratch");
+    const SlurmBackend backend(settings);
+    JobProcess process;
+    process.schedulerJobId = QStringLiteral("4182");
+    process.location = location;
+    QCOMPARE(backend.whyNotFollowed(process).value_or(QString()), why);
 }
 
 void TestSlurmBackendFaults::recordedPlaceIsChecked_data()

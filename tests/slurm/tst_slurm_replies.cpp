@@ -53,6 +53,8 @@ class TestSlurmReplies : public QObject
     void sacctOfSeveral();
     void scancel_data();
     void scancel();
+    void clusterName_data();
+    void clusterName();
 };
 
 void TestSlurmReplies::jobRef_data()
@@ -656,6 +658,33 @@ void TestSlurmReplies::scancel()
     QFETCH(CommandResult, result);
     QFETCH(QString, error);
     QCOMPARE(readScancelReply(result).value_or(QString()), error);
+}
+
+void TestSlurmReplies::clusterName_data()
+{
+    QTest::addColumn<CommandResult>("result");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("scontrol show config")
+        << exited(0, "Configuration data as of 2027-01-03T01:00:00\n"
+                     "AccountingStorageType   = (null)\n"
+                     "ClusterName             = hpc-2\n"
+                     "CompleteWait            = 0 sec\n")
+        << "hpc-2";
+    QTest::newRow("a key that only begins alike")
+        << exited(0, "ClusterNameSuffix = x\nClusterName = hpc\n") << "hpc";
+    QTest::newRow("no name") << exited(0, "AccountingStorageType = (null)\n") << "";
+    QTest::newRow("no controller") << exited(1, "",
+                                             "slurm_load_ctl_conf error: Unable to contact "
+                                             "slurm controller (connect failure)\n")
+                                   << "";
+    QTest::newRow("timed out") << timedOut() << "";
+}
+
+void TestSlurmReplies::clusterName()
+{
+    QFETCH(CommandResult, result);
+    QFETCH(QString, name);
+    QCOMPARE(readClusterName(result), name);
 }
 
 QTEST_APPLESS_MAIN(TestSlurmReplies)
