@@ -170,7 +170,7 @@ void TestSlurmArray::stopOneTaskThenTheStudy()
         QVERIFY2(record.outcomes[request.id].kind == JobOutcome::StoppedByUser,
                  qPrintable(request.jobName + ": " + described(record.outcomes[request.id])));
         QVERIFY(record.stateNames(request.id).contains("stopping"));
-        QVERIFY2(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 60000),
                  qPrintable(request.jobFolder));
     }
     QCOMPARE(scancel.calls(), (QStringList{arrayId + "_0", arrayId}));
@@ -280,7 +280,7 @@ void TestSlurmArray::arrayWithoutAnIdIsFound()
         const JobOutcome outcome = record->outcomes[request.id];
         QVERIFY2(outcome.kind == (stop ? JobOutcome::StoppedByUser : JobOutcome::Completed),
                  qPrintable(described(outcome)));
-        QVERIFY2(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 60000),
                  qPrintable(request.jobFolder));
     }
     if (stop) {

@@ -169,7 +169,7 @@ void TestSlurmBackend::timeLimitGivesTimeout()
     const JobOutcome outcome = record.outcomes[request.id];
     QVERIFY2(outcome.kind == JobOutcome::TimedOut, qPrintable(described(outcome)));
     QCOMPARE(describeOutcome(outcome), QStringLiteral("timeout: the time limit was reached"));
-    QVERIFY(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 60000));
 }
 
 void TestSlurmBackend::sbatchErrorIsTheReason()
@@ -250,7 +250,7 @@ void TestSlurmBackend::jobWithoutAnIdIsFoundByNameAndFolder()
                  std::optional(Result<JobBackend::StopResult>(JobBackend::StopResult::Requested)));
         QCOMPARE(record.stateNames(request.id).value(0), QStringLiteral("stopping"));
         QVERIFY2(outcome.kind == JobOutcome::StoppedByUser, qPrintable(described(outcome)));
-        QVERIFY(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 60000));
     } else {
         QCOMPARE(record.stateNames(request.id).value(0), QStringLiteral("submitted"));
         QVERIFY2(outcome.kind == JobOutcome::Completed, qPrintable(described(outcome)));

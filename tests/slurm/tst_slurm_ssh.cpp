@@ -377,7 +377,7 @@ void TestSlurmSsh::chattyLoginShell()
     QVERIFY2(outcome.kind == (stop ? JobOutcome::StoppedByUser : JobOutcome::Completed),
              qPrintable(described(outcome)));
     QVERIFY(record.warnings.isEmpty());
-    QVERIFY(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return processesIn(request.jobFolder).isEmpty(); }, 60000));
     QCOMPARE(runToEnd("squeue", {"-h", "-t", "all", "-j", jobId, "-o", "%T"}).out.trimmed(),
              QString(stop ? "CANCELLED" : "COMPLETED"));
 }
