@@ -15,8 +15,6 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 QLabel *lineLabel(const char *name)
@@ -161,6 +159,7 @@ void IrSpectrumTab::applyBroadening()
 void IrSpectrumTab::takeNormalModes(const QVector<NormalMode> &modes)
 {
     stickModes = normalModesOf(shown.sticks.sticks, modes);
+    normalModesGiven = !modes.isEmpty();
     if (clickedBeforeModes >= 0)
         showModeOf(clickedBeforeModes);
     clickedBeforeModes = -1;
@@ -188,7 +187,7 @@ void IrSpectrumTab::showModeOf(int i)
     if (mode >= 0) {
         showMessage(QString());
         emit normalModeClicked(mode);
-    } else if (std::count(stickModes->begin(), stickModes->end(), -1) == stickModes->size()) {
+    } else if (!normalModesGiven) {
         showMessage(QStringLiteral("The job folder has no normal modes (g98.out) to show mode "
                                    "%1 moving.")
                         .arg(stick.mode));

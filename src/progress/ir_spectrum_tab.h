@@ -68,6 +68,7 @@ class IrSpectrumTab : public QWidget
     JobSpectrum shown;
     // For each stick, its normal mode (normalModesOf()), once g98.out has been read.
     std::optional<QVector<int>> stickModes;
+    bool normalModesGiven = false;
     int clickedBeforeModes = -1;
 
     QComboBox *lineShapeBox;

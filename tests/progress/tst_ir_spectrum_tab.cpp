@@ -92,7 +92,8 @@ class TestIrSpectrumTab : public WindowTest
     void overlayThatDoesNotReadSaysWhy();
     void plotAndDataAreWrittenWhereChosen();
     void bandClickShowsItsModeAndTheModeMarksItsBand();
-    void bandClickWithoutNormalModesSaysSo();
+    void bandClickWithoutItsModeSaysSo_data();
+    void bandClickWithoutItsModeSaysSo();
 
   private:
     QString jobFolder() const { return workingDir->path() + QStringLiteral("/job"); }
@@ -374,17 +375,32 @@ void TestIrSpectrumTab::bandClickShowsItsModeAndTheModeMarksItsBand()
     QCOMPARE(progress->findChildren<JobGeometryWindow *>().size(), 1);
 }
 
-void TestIrSpectrumTab::bandClickWithoutNormalModesSaysSo()
+void TestIrSpectrumTab::bandClickWithoutItsModeSaysSo_data()
 {
+    QTest::addColumn<QString>("g98");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no g98.out") << ""
+                                << "The job folder has no normal modes (g98.out) to show mode 7 "
+                                   "moving.";
+    QTest::newRow("the g98.out of another run")
+        << "hess_imaginary_ethanol_eclipsed"
+        << "g98.out has no normal mode of mode 7's 1558.92 cm⁻¹ to show moving.";
+}
+
+void TestIrSpectrumTab::bandClickWithoutItsModeSaysSo()
+{
+    QFETCH(QString, g98);
+    QFETCH(QString, line);
     QVERIFY(copyRun("hess_water", jobFolder()));
     QVERIFY(QFile::remove(jobFolder() + "/g98.out"));
+    if (!g98.isEmpty())
+        QVERIFY(QFile::copy(xtbruns::folder(g98) + "/g98.out", jobFolder() + "/g98.out"));
     auto progress = progressWindow(jobIn(jobFolder()), f->dialogs);
     QVERIFY(openSpectrumTab(progress.get()));
     IrSpectrumChart *chart = spectrumChart(progress.get());
     clickStick(chart, 0);
     QCOMPARE(chart->markedStick(), 0);
-    QCOMPARE(lineOf(progress.get(), "irMessageLine"),
-             "The job folder has no normal modes (g98.out) to show mode 7 moving.");
+    QCOMPARE(lineOf(progress.get(), "irMessageLine"), line);
     QVERIFY(!progress->geometryWindow());
 }
 
