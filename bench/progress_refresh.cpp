@@ -14,6 +14,7 @@
 #include "app/dialogs.h"
 #include "progress/progress_window.h"
 #include "results/report_reader.h"
+#include "timed_application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,7 +27,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
 using namespace QtCharts;
@@ -38,34 +38,8 @@ constexpr int linesPerRefresh = 200;
 constexpr int refreshes = 10;
 constexpr double targetMs = 16;
 
-qint64 threadCpuNs()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Adds up the GUI thread's CPU time in event handlers (the outermost ones).
-class TimedApplication : public QApplication
-{
-  public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (depth > 0 || QThread::currentThread() != thread())
-            return QApplication::notify(receiver, event);
-        ++depth;
-        const qint64 start = threadCpuNs();
-        const bool handled = QApplication::notify(receiver, event);
-        busyNs += threadCpuNs() - start;
-        --depth;
-        return handled;
-    }
-    qint64 busyNs = 0;
-
-  private:
-    int depth = 0;
-};
+using bench::threadCpuNs;
+using bench::TimedApplication;
 
 TimedApplication *app;
 

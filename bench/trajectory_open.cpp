@@ -15,6 +15,7 @@
 
 #include "app/dialogs.h"
 #include "bench_rows.h"
+#include "ended_job.h"
 #include "progress/geometry_window.h"
 #include "progress/progress_window.h"
 #include "results/trajectory_reader.h"
@@ -105,16 +106,6 @@ void readWhole(const QString &path)
                                     .arg(reader.error()));
     const double ms = clock.nsecsElapsed() / 1e6;
     std::printf("%.1f %.1f\n", statusMb("VmHWM:") - before, ms);
-}
-
-JobRecord endedJob(const QString &folder)
-{
-    JobRecord job;
-    job.request.id = JobId::create();
-    job.request.jobName = QStringLiteral("job");
-    job.request.jobFolder = folder;
-    job.state = JobState::Ended;
-    return job;
 }
 
 // From showFrame() to the frame's atoms on screen, painted, for frames chosen at

@@ -6,10 +6,12 @@
 #include "common/text_file.h"
 #include "energy_chart.h"
 #include "geometry_window.h"
+#include "ir_spectrum_tab.h"
 #include "jobs/outcome_rules.h"
 #include "plot_points.h"
 #include "progress_texts.h"
 #include "results/results_csv.h"
+#include "view/normal_modes.h"
 #include "view/structure_view.h"
 
 #include <QBuffer>
@@ -92,6 +94,12 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("jobTabs"));
     tabs->addTab(results, QStringLiteral("Results"));
+    // Shown once the job folder has been read, for a frequency job.
+    irSpectrumTab = new IrSpectrumTab(paths::join(job.request.jobFolder, job.request.jobName),
+                                      dialogs, fileWork, closing);
+    tabs->setTabVisible(tabs->addTab(irSpectrumTab, QStringLiteral("IR spectrum")), false);
+    connect(irSpectrumTab, &IrSpectrumTab::normalModeClicked, this,
+            &JobProgressWindow::showNormalMode);
     auto *actions = new QHBoxLayout;
     actions->addWidget(exportButton);
     actions->addWidget(savePlotButton);
@@ -154,6 +162,9 @@ void JobProgressWindow::readFolder()
         QMetaObject::invokeMethod(
             this, [this, outcome, read, folderExists] { takeReport(outcome, read, folderExists); },
             Qt::QueuedConnection);
+        const JobSpectrum spectrum = readJobSpectrum(folder, read.report);
+        QMetaObject::invokeMethod(
+            this, [this, spectrum] { takeSpectrum(spectrum); }, Qt::QueuedConnection);
         readSideFiles(folder, read, closing);
         const JobGeometry found = jobGeometry(folder, read);
         QMetaObject::invokeMethod(
@@ -190,6 +201,14 @@ void JobProgressWindow::takeGeometry(const JobGeometry &found)
     geometry = found;
     geometryRead = true;
     updateGeometryButton();
+    irSpectrumTab->takeNormalModes(geometry.modes.modes);
+}
+
+void JobProgressWindow::takeSpectrum(const JobSpectrum &found)
+{
+    if (found.frequencyJob)
+        irSpectrumTab->showSpectrum(found);
+    tabs->setTabVisible(tabs->indexOf(irSpectrumTab), found.frequencyJob);
 }
 
 void JobProgressWindow::onJobChanged(const JobId &id)
@@ -326,12 +345,35 @@ void JobProgressWindow::showGeometry()
             &JobProgressWindow::onGeometryFrameChanged);
     connect(geometryShown, &QObject::destroyed, chart,
             [shownOn = chart] { shownOn->markAt(std::nullopt); });
+    connect(geometryShown->view(), &StructureView::modeSelected, irSpectrumTab, [this](int row) {
+        const QVector<int> order = modeListOrder(geometry.modes.modes);
+        irSpectrumTab->markNormalMode(row >= 0 && row < order.size() ? order[row] : -1);
+    });
+    connect(geometryShown, &JobGeometryWindow::geometryShown, this, [this] {
+        if (modeRowToShow >= 0)
+            geometryShown->view()->selectMode(modeRowToShow);
+        modeRowToShow = -1;
+    });
 }
 
 void JobProgressWindow::onGeometryFrameChanged(int frame)
 {
     chart->markAt(frame < geometry.chartX.size() ? std::optional<double>(geometry.chartX[frame])
                                                  : std::nullopt);
+}
+
+// Opens the geometry window when it is not open: a click on a band asks to see the
+// mode move.
+void JobProgressWindow::showNormalMode(int mode)
+{
+    const int row = modeListOrder(geometry.modes.modes).indexOf(mode);
+    if (row < 0)
+        return;
+    showGeometry();
+    if (geometryShown->geometryIsShown())
+        geometryShown->view()->selectMode(row);
+    else
+        modeRowToShow = row;
 }
 
 void JobProgressWindow::onChartClicked(double x)

@@ -8,9 +8,13 @@
 // thread; a failure is one line in the window.
 // Once the job has ended, "Show geometry" opens the job's geometry window
 // (geometry_window.h), whose shown frame the chart marks and whose frame a click on
-// the chart chooses. ProgressWindows opens them, one per job.
+// the chart chooses. A frequency job's IR spectrum has a tab of its own
+// (ir_spectrum_tab.h), whose click on a band shows that mode moving in the geometry
+// window, and which marks the band of the mode selected there. ProgressWindows opens
+// them, one per job.
 #pragma once
 
+#include "ir_spectrum.h"
 #include "job_geometry.h"
 #include "jobs/job_model.h"
 #include "live_report.h"
@@ -28,6 +32,7 @@
 
 class Dialogs;
 class EnergyChart;
+class IrSpectrumTab;
 class JobGeometryWindow;
 class QLabel;
 class QPushButton;
@@ -61,6 +66,7 @@ class JobProgressWindow : public QWidget
     void takeLiveProgress(const ReportProgress &progress);
     void takeReport(const JobOutcome &outcome, const JobFolderResults &read, bool folderExists);
     void takeGeometry(const JobGeometry &found);
+    void takeSpectrum(const JobSpectrum &found);
     void onJobChanged(const JobId &id);
     void showValues();
     void showOutcome();
@@ -71,6 +77,7 @@ class JobProgressWindow : public QWidget
     void updateGeometryButton();
     void onGeometryFrameChanged(int frame);
     void onChartClicked(double x);
+    void showNormalMode(int mode);
     void writeOffThread(const QString &path, const std::function<QByteArray()> &bytes,
                         const QString &doneLine);
 
@@ -83,6 +90,7 @@ class JobProgressWindow : public QWidget
     JobGeometry geometry;                    // once its side files have been read
     bool geometryRead = false;
     QPointer<JobGeometryWindow> geometryShown;
+    int modeRowToShow = -1;           // asked for before the geometry window showed
     std::unique_ptr<LiveReport> live; // while the job runs
     QVector<ResultRow> shownRows;
     bool messageAboutReport = false;
@@ -92,6 +100,7 @@ class JobProgressWindow : public QWidget
     QTabWidget *tabs;
     EnergyChart *chart;
     QTableWidget *resultsTable;
+    IrSpectrumTab *irSpectrumTab;
     // The window's actions, left-aligned in one row.
     QPushButton *exportButton;
     QPushButton *savePlotButton;

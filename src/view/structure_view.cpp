@@ -304,12 +304,14 @@ void StructureView::selectMode(int row)
     animation.reset();
     if (row < 0 || row >= modeOrder.size()) {
         display(equilibrium.atomicNumbers, equilibrium.positions);
+        emit modeSelected(-1);
         return;
     }
     if (modeList->currentRow() != row) {
         const QSignalBlocker blocker(modeList);
         modeList->setCurrentRow(row);
     }
+    emit modeSelected(row);
     // A table of numbers jumping twenty times a second tells nothing: without a 3D
     // view the table keeps the equilibrium.
     if (!drawsIn3D())

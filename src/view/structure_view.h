@@ -92,6 +92,9 @@ class StructureView : public QWidget
   signals:
     // The shown frame changed, by the slider, the play button or showFrame().
     void frameChanged(int frame);
+    // The mode in this row of the list was selected, by the list or selectMode(); -1
+    // for none.
+    void modeSelected(int row);
 
   protected:
     void hideEvent(QHideEvent *event) override;

@@ -1,6 +1,6 @@
-// Helpers for the tests of geometry windows: a copy of a real xtb run's folder as a
-// job's folder, the progress window of that job, and its geometry window opened with
-// "Show geometry".
+// Helpers for the tests of geometry windows: a copy of a real xtb run's folder, or a
+// run of the real xtb, as a job's folder, the progress window of that job, and its
+// geometry window opened with "Show geometry".
 #pragma once
 
 #include "progress/geometry_window.h"
@@ -10,6 +10,7 @@
 #include "view/structure_view.h"
 
 #include <QAbstractItemModel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -30,6 +31,22 @@ inline bool copyRun(const QString &run, const QString &folder)
         if (!QFile::copy(from.filePath(name), QDir(folder).filePath(name)))
             return false;
     return true;
+}
+
+// Runs the xtb of the system in `folder` with these arguments, one thread, its report
+// to job.out; whether it ended with exit status 0 within a minute.
+inline bool runXtb(const QString &folder, const QStringList &arguments)
+{
+    QProcess xtb;
+    xtb.setWorkingDirectory(folder);
+    xtb.setStandardOutputFile(folder + QStringLiteral("/job.out"));
+    xtb.setStandardErrorFile(folder + QStringLiteral("/job.err"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_NUM_THREADS"), QStringLiteral("1"));
+    xtb.setProcessEnvironment(environment);
+    xtb.start(QStringLiteral("/usr/bin/xtb"), arguments);
+    return xtb.waitForFinished(60000) && xtb.exitStatus() == QProcess::NormalExit &&
+           xtb.exitCode() == 0;
 }
 
 // What the job history would know of the job in `folder`.

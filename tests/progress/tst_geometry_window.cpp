@@ -9,7 +9,6 @@
 #include "support/window_fixture.h"
 
 #include <QListWidget>
-#include <QProcess>
 #include <QSlider>
 #include <QtCharts/QXYSeries>
 
@@ -78,16 +77,7 @@ void TestGeometryWindow::optimizationPathBesideItsChart()
     QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") +
                             "/view/nonane_opt/nonane_distorted.xyz",
                         job + "/nonane_distorted.xyz"));
-    QProcess xtb;
-    xtb.setWorkingDirectory(job);
-    xtb.setStandardOutputFile(job + "/job.out");
-    xtb.setStandardErrorFile(job + "/job.err");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("OMP_NUM_THREADS", "1");
-    xtb.setProcessEnvironment(environment);
-    xtb.start("/usr/bin/xtb", {"nonane_distorted.xyz", "--opt", "normal"});
-    QVERIFY(xtb.waitForFinished(60000));
-    QCOMPARE(xtb.exitCode(), 0);
+    QVERIFY(runXtb(job, {"nonane_distorted.xyz", "--opt", "normal"}));
     QFile path(job + "/xtbopt.log");
     QVERIFY(path.open(QIODevice::ReadOnly));
     const int framesWritten = path.readAll().count(" energy: ");
