@@ -377,6 +377,16 @@ void TestLaunch::existingJobFolderAnswerNoChangesNothing()
         run();
         WAIT_UNTIL_NO_JOB_IS_LISTED();
         QVERIFY(f->dialogs.questions.isEmpty());
+        // The history's thread writes the folder's record once the job has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const auto record =
+                    readJobRecordFile(jobFolder + QStringLiteral("/tovalin-job.json"));
+                return std::holds_alternative<JobRecord>(record) &&
+                       !std::get<JobRecord>(record).summary.isEmpty() &&
+                       treeOf(jobFolder).filter(QStringLiteral(".tovalin-")).isEmpty();
+            }(),
+            10000);
     } else if (inTheWay == QLatin1String("file")) {
         QVERIFY(writeFile(jobFolder, "not a folder\n"));
     } else if (inTheWay == QLatin1String("link")) {
