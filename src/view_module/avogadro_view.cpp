@@ -24,11 +24,12 @@ Vector3 vector(const Position &p)
 
 AvogadroView::AvogadroView(QtGui::ScenePlugin *ballAndStick, QtGui::ToolPlugin *navigator,
                            QWidget *parent)
-    : GLWidget(parent), ballAndStick(ballAndStick)
+    : GLWidget(parent), ballAndStick(ballAndStick), bondLabels(new BondLabels)
 {
     setObjectName(QStringLiteral("moleculeView"));
     ballAndStick->setParent(this);
     sceneModel().addItem(ballAndStick);
+    sceneModel().addItem(bondLabels);
     addTool(navigator);
     setDefaultTool(navigator);
     setActiveTool(navigator);
@@ -52,6 +53,8 @@ AvogadroView::~AvogadroView()
 void AvogadroView::showAtoms(const QVector<int> &atomicNumbers, const QVector<Position> &positions)
 {
     molecule.clearAtoms();
+    molecule.colors().clear();
+    bondLabels->setLabels({});
     const int count = std::min(atomicNumbers.size(), positions.size());
     for (int i = 0; i < count; ++i)
         molecule.addAtom(static_cast<unsigned char>(atomicNumbers[i]), vector(positions[i]));
@@ -81,6 +84,25 @@ void AvogadroView::moveAtoms(const QVector<Position> &positions)
         return;
     for (int i = 0; i < positions.size(); ++i)
         places[i] = vector(positions[i]);
+    redraw();
+}
+
+void AvogadroView::setAtomColours(const QVector<quint32> &colours)
+{
+    Core::Array<Vector3ub> painted;
+    if (static_cast<size_t>(colours.size()) == molecule.atomCount())
+        for (const quint32 rgb : colours)
+            painted.push_back(Vector3ub(static_cast<unsigned char>(rgb >> 16),
+                                        static_cast<unsigned char>(rgb >> 8),
+                                        static_cast<unsigned char>(rgb)));
+    // Atoms without a colour of their own have their element's.
+    molecule.colors() = painted;
+    redraw();
+}
+
+void AvogadroView::setBondLabels(const QVector<BondLabel> &labels)
+{
+    bondLabels->setLabels(labels);
     redraw();
 }
 

@@ -3,6 +3,7 @@
 // program's plain atom values.
 #pragma once
 
+#include "bond_labels.h"
 #include "view/molecule_view.h"
 
 #include <avogadro/qtgui/layermodel.h>
@@ -24,6 +25,8 @@ class AvogadroView final : public Avogadro::QtOpenGL::GLWidget, public MoleculeV
     QWidget *widget() override { return this; }
     void showAtoms(const QVector<int> &atomicNumbers, const QVector<Position> &positions) override;
     void moveAtoms(const QVector<Position> &positions) override;
+    void setAtomColours(const QVector<quint32> &colours) override;
+    void setBondLabels(const QVector<BondLabel> &labels) override;
     QImage image() override;
     void onFailure(std::function<void(const QString &)> handler) override;
 
@@ -41,6 +44,7 @@ class AvogadroView final : public Avogadro::QtOpenGL::GLWidget, public MoleculeV
     // one again, so several views in several windows each draw their own atoms.
     Avogadro::QtGui::LayerModel layers;
     Avogadro::QtGui::ScenePlugin *ballAndStick;
+    BondLabels *bondLabels; // owned by the scene model, as ballAndStick is
     std::function<void(const QString &)> failureHandler;
     // The camera is fitted to new atoms again when the drawing gets its size, up to
     // the first frame painted: atoms are often shown before the window is.
