@@ -12,6 +12,7 @@
 #pragma once
 
 #include "job_geometry.h"
+#include "job_properties.h"
 #include "jobs/job_model.h"
 #include "live_report.h"
 #include "result_rows.h"
@@ -29,6 +30,7 @@
 class Dialogs;
 class EnergyChart;
 class JobGeometryWindow;
+class PropertiesTab;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -61,6 +63,7 @@ class JobProgressWindow : public QWidget
     void takeLiveProgress(const ReportProgress &progress);
     void takeReport(const JobOutcome &outcome, const JobFolderResults &read, bool folderExists);
     void takeGeometry(const JobGeometry &found);
+    void takeProperties(const JobProperties &found);
     void onJobChanged(const JobId &id);
     void showValues();
     void showOutcome();
@@ -81,6 +84,7 @@ class JobProgressWindow : public QWidget
     ReportValues shown;
     std::optional<JobOutcome> folderOutcome; // once the folder's report has been read
     JobGeometry geometry;                    // once its side files have been read
+    JobProperties properties;                // so too
     bool geometryRead = false;
     QPointer<JobGeometryWindow> geometryShown;
     std::unique_ptr<LiveReport> live; // while the job runs
@@ -92,6 +96,7 @@ class JobProgressWindow : public QWidget
     QTabWidget *tabs;
     EnergyChart *chart;
     QTableWidget *resultsTable;
+    PropertiesTab *propertiesTab;
     // The window's actions, left-aligned in one row.
     QPushButton *exportButton;
     QPushButton *savePlotButton;
