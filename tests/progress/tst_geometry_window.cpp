@@ -199,7 +199,8 @@ void TestGeometryWindow::imaginaryModeComesFirstAndMoves()
 
 namespace {
 
-// Pixels of a colour: no element of ethanol is drawn blue, and no atom light yellow.
+// Pixels of a colour: no element of ethanol is drawn blue, and no atom pale yellow,
+// the colour of the cards bond orders are written on.
 int pixelsWhere(const QImage &image, const std::function<bool(int, int, int)> &isOfIt)
 {
     int count = 0;
@@ -216,9 +217,9 @@ bool bluish(int red, int green, int blue)
     return blue > red + 40 && blue > green + 20;
 }
 
-bool lightYellow(int red, int green, int blue)
+bool paleYellow(int red, int green, int blue)
 {
-    return red > 200 && green > 180 && red - blue > 60;
+    return red > 200 && green > 190 && red - blue > 30 && green - blue > 20;
 }
 
 } // namespace
@@ -265,9 +266,9 @@ void TestGeometryWindow::chargesColourTheAtomsAndBondOrdersShow()
     QVERIFY(!legend->isVisible());
     QTRY_COMPARE(differingPixels(plain, imageOf(view)), 0);
 
-    QCOMPARE(pixelsWhere(plain, lightYellow), 0);
+    QCOMPARE(pixelsWhere(plain, paleYellow), 0);
     bondOrders->click();
-    QTRY_VERIFY(pixelsWhere(imageOf(view), lightYellow) > 20);
+    QTRY_VERIFY(pixelsWhere(imageOf(view), paleYellow) > 20);
     bondOrders->click();
     QTRY_COMPARE(differingPixels(plain, imageOf(view)), 0);
 
