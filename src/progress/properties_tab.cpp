@@ -164,7 +164,7 @@ class PropertiesTab::Section : public QWidget
 };
 
 PropertiesTab::PropertiesTab(Dialogs &dialogs, const QString &folder, const QString &jobName,
-                             Write write, QWidget *parent)
+                             const Write &write, QWidget *parent)
     : QWidget(parent), missingLabel(new QLabel)
 {
     setObjectName(QStringLiteral("propertiesTab"));

@@ -27,8 +27,8 @@ class PropertiesTab : public QWidget
 
     // Exports are suggested as <folder>/<job name>-orbitals.csv, -charges.csv and
     // -bonds.csv.
-    PropertiesTab(Dialogs &dialogs, const QString &folder, const QString &jobName, Write write,
-                  QWidget *parent = nullptr);
+    PropertiesTab(Dialogs &dialogs, const QString &folder, const QString &jobName,
+                  const Write &write, QWidget *parent = nullptr);
 
     void showProperties(const JobProperties &properties);
 

@@ -278,10 +278,10 @@ void StructureView::showModes(const Molecule &equilibriumGeometry,
 }
 
 void StructureView::setAtomProperties(const QVector<double> &charges,
-                                      const QVector<BondOrder> &bonds)
+                                      const QVector<BondOrder> &bondOrdersOfAtoms)
 {
     atomCharges = charges;
-    bondOrders = bonds;
+    bondOrders = bondOrdersOfAtoms;
     chargeLegend->setLimit(chargeScaleLimit(charges));
     showAtomProperties();
 }

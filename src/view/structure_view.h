@@ -65,7 +65,8 @@ class StructureView : public QWidget
     // every structure shown after it with as many atoms; empty lists for none. They
     // change nothing on screen until "Colour by charge" or "Show bond orders" is
     // checked, except that the table of atoms lists the charges.
-    void setAtomProperties(const QVector<double> &charges, const QVector<BondOrder> &bondOrders);
+    void setAtomProperties(const QVector<double> &charges,
+                           const QVector<BondOrder> &bondOrdersOfAtoms);
     // Shows only this one line instead of a structure, for example why a file could
     // not be read.
     void showMessage(const QString &line);

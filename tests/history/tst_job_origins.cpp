@@ -99,7 +99,7 @@ class TestJobOrigins : public WindowTest
   private:
     QString folder(const QString &name) const
     {
-        const QString path = data->filePath(QStringLiteral("mol/") + name);
+        QString path = data->filePath(QStringLiteral("mol/") + name);
         QDir().mkpath(path);
         return path;
     }
