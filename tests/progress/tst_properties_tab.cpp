@@ -17,18 +17,10 @@ using namespace progresstest;
 
 namespace {
 
-// The texts of a table view's rows, cells joined by "|".
+// The texts of a table view's rows, cells joined by "|": cells hold blanks.
 QStringList viewRows(const QTableView *table)
 {
-    QStringList rows;
-    const QAbstractItemModel *model = table->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
+    return cellRows(table, QStringLiteral("|"));
 }
 
 // The captures of the report's last line that matches: xtb prints orbital tables
