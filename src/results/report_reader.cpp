@@ -336,7 +336,7 @@ void ReportReader::readStarLine(LineScanner &line)
             current.wallTime = wallTimeSeconds(line);
         }
     } else if (line.skip("Orbital Energies and Occupations")) {
-        // A later printout (after an optimization) replaces the earlier one.
+        // A later printout replaces an earlier one: its values are the last geometry's.
         current.orbitals.clear();
         current.homo.reset();
         current.lumo.reset();
