@@ -5,6 +5,9 @@
 //   view_timing frame-update      ms of one frame update of 1,000 atoms, from
 //                                 showFrame() to the frame on screen, each on a line;
 //                                 their mean CPU time on standard error.
+//   view_timing frame-update charges
+//                                 the same with the atoms coloured by charge and the
+//                                 bond orders written.
 // The module is found beside this program, as the program finds it beside itself.
 
 #include "app/dialogs.h"
@@ -12,6 +15,7 @@
 #include "view/structure_view_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QOpenGLWidget>
@@ -97,15 +101,32 @@ Trajectory waterGrid()
     return grid;
 }
 
-int frameUpdates()
+int frameUpdates(bool charges)
 {
     StructureView view;
     view.resize(900, 700);
     view.show();
-    view.showTrajectory(waterGrid());
+    const Trajectory grid = waterGrid();
+    if (charges) {
+        QVector<double> perAtom;
+        QVector<BondOrder> bonds;
+        for (int atom = 0; atom < grid.atomicNumbers.size(); ++atom) {
+            perAtom << (atom % 3 == 0 ? -0.56 : 0.28);
+            if (atom % 3 != 0)
+                bonds << BondOrder{atom - atom % 3, atom, 0.92};
+        }
+        view.setAtomProperties(perAtom, bonds);
+    }
+    view.showTrajectory(grid);
     QOpenGLWidget *drawing = drawingOf(&view);
     if (!drawing || !waitForFrame(drawing))
         return 1;
+    if (charges) {
+        view.findChild<QCheckBox *>(QStringLiteral("colourByChargeBox"))->setChecked(true);
+        view.findChild<QCheckBox *>(QStringLiteral("showBondOrdersBox"))->setChecked(true);
+        if (!waitForFrame(drawing))
+            return 1;
+    }
     // The first few frames still fill caches of the OpenGL driver; they are not timed.
     constexpr int warmUps = 5, timed = 40;
     double cpuStart = 0;
@@ -133,8 +154,10 @@ int main(int argc, char *argv[])
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() == 3 && arguments[1] == QLatin1String("first-open"))
         return firstOpen(arguments[2]);
-    if (arguments.size() == 2 && arguments[1] == QLatin1String("frame-update"))
-        return frameUpdates();
-    std::fprintf(stderr, "usage: view_timing first-open FILE | frame-update\n");
+    if (arguments.size() >= 2 && arguments.size() <= 3 &&
+        arguments[1] == QLatin1String("frame-update") &&
+        (arguments.size() == 2 || arguments[2] == QLatin1String("charges")))
+        return frameUpdates(arguments.size() == 3);
+    std::fprintf(stderr, "usage: view_timing first-open FILE | frame-update [charges]\n");
     return 2;
 }

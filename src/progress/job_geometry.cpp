@@ -8,16 +8,6 @@
 
 namespace {
 
-// The reason readSideFiles() gave for the side file `name`; empty when it read well.
-QString problemWith(const JobFolderResults &read, const QString &name)
-{
-    const QString prefix = name + QStringLiteral(": ");
-    for (const QString &problem : read.problems)
-        if (problem.startsWith(prefix))
-            return problem.mid(prefix.size());
-    return QString();
-}
-
 // xtb writes a frame to xtbopt.log at each cycle's geometry, with that cycle's
 // energy and gradient norm on its comment line: frame i is the report's cycle i + 1
 // (in real runs: 4 frames and 4 cycles of the same energies for ethanol, 19 and 19
@@ -71,7 +61,7 @@ JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read)
             continue;
         const QString name = QLatin1String(candidate.file);
         const QString path = paths::join(folder, name);
-        const QString problem = problemWith(read, name);
+        const QString problem = read.problemWith(name);
         if (!candidate.there) {
             if (!problem.isEmpty() && unreadable.kind == JobGeometry::Kind::None) {
                 unreadable.kind = candidate.kind;
@@ -99,7 +89,7 @@ JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read)
             geometry.frames = *read.optimizationPath;
             geometry.counting.kind = FrameCounting::Kind::OptimizationCycles;
             geometry.finalGeometry = read.optimizedStructure;
-            if (const QString finalProblem = problemWith(read, QStringLiteral("xtbopt.xyz"));
+            if (const QString finalProblem = read.problemWith(QStringLiteral("xtbopt.xyz"));
                 geometry.problem.isEmpty() && !finalProblem.isEmpty())
                 geometry.problem =
                     QStringLiteral("Could not read %1: %2")

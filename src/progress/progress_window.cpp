@@ -10,6 +10,7 @@
 #include "jobs/outcome_rules.h"
 #include "plot_points.h"
 #include "progress_texts.h"
+#include "properties_tab.h"
 #include "results/results_csv.h"
 #include "view/normal_modes.h"
 #include "view/structure_view.h"
@@ -94,6 +95,17 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("jobTabs"));
     tabs->addTab(results, QStringLiteral("Results"));
+    propertiesTab = new PropertiesTab(
+        dialogs, job.request.jobFolder, job.request.jobName,
+        [this](const QString &path, const std::function<QByteArray()> &bytes,
+               const QString &doneLine) { writeOffThread(path, bytes, doneLine); });
+    const int propertiesIndex = tabs->addTab(propertiesTab, QStringLiteral("Properties"));
+    tabs->setTabEnabled(propertiesIndex, false);
+    // Read with the side files, once xtb has written them all.
+    tabs->setTabToolTip(propertiesIndex,
+                        QStringLiteral("Shows the orbital energies, dipole, charges and bond "
+                                       "orders once the job has ended and its folder has been "
+                                       "read."));
     // Shown once the job folder has been read, for a frequency job.
     irSpectrumTab = new IrSpectrumTab(paths::join(job.request.jobFolder, job.request.jobName),
                                       dialogs, fileWork, closing);
@@ -153,7 +165,8 @@ void JobProgressWindow::readFolder()
     const QString folder = job.request.jobFolder;
     const QString name = job.request.jobName;
     const JobOutcome process = job.outcome.value_or(JobOutcome());
-    fileWork.start([this, folder, name, process] {
+    const QString structureFile = paths::fileName(job.request.structurePath);
+    fileWork.start([this, folder, name, process, structureFile] {
         const bool folderExists = QFileInfo(folder).isDir();
         JobFolderResults read = readJobReport(folder, name);
         const JobOutcome outcome = refineOutcome(process, read.report);
@@ -166,6 +179,9 @@ void JobProgressWindow::readFolder()
         QMetaObject::invokeMethod(
             this, [this, spectrum] { takeSpectrum(spectrum); }, Qt::QueuedConnection);
         readSideFiles(folder, read, closing);
+        const JobProperties computed = jobProperties(folder, structureFile, read);
+        QMetaObject::invokeMethod(
+            this, [this, computed] { takeProperties(computed); }, Qt::QueuedConnection);
         const JobGeometry found = jobGeometry(folder, read);
         QMetaObject::invokeMethod(
             this, [this, found] { takeGeometry(found); }, Qt::QueuedConnection);
@@ -209,6 +225,15 @@ void JobProgressWindow::takeSpectrum(const JobSpectrum &found)
     if (found.frequencyJob)
         irSpectrumTab->showSpectrum(found);
     tabs->setTabVisible(tabs->indexOf(irSpectrumTab), found.frequencyJob);
+}
+
+void JobProgressWindow::takeProperties(const JobProperties &found)
+{
+    properties = found;
+    propertiesTab->showProperties(found);
+    const int index = tabs->indexOf(propertiesTab);
+    tabs->setTabEnabled(index, found.unavailable.isEmpty());
+    tabs->setTabToolTip(index, found.unavailable);
 }
 
 void JobProgressWindow::onJobChanged(const JobId &id)
@@ -341,6 +366,7 @@ void JobProgressWindow::showGeometry()
         return;
     }
     geometryShown = new JobGeometryWindow(job.request.jobName, geometry, dialogs, this);
+    geometryShown->view()->setAtomProperties(properties.charges, properties.bondOrders);
     connect(geometryShown->view(), &StructureView::frameChanged, this,
             &JobProgressWindow::onGeometryFrameChanged);
     connect(geometryShown, &QObject::destroyed, chart,

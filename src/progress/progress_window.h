@@ -16,6 +16,7 @@
 
 #include "ir_spectrum.h"
 #include "job_geometry.h"
+#include "job_properties.h"
 #include "jobs/job_model.h"
 #include "live_report.h"
 #include "result_rows.h"
@@ -34,6 +35,7 @@ class Dialogs;
 class EnergyChart;
 class IrSpectrumTab;
 class JobGeometryWindow;
+class PropertiesTab;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -67,6 +69,7 @@ class JobProgressWindow : public QWidget
     void takeReport(const JobOutcome &outcome, const JobFolderResults &read, bool folderExists);
     void takeGeometry(const JobGeometry &found);
     void takeSpectrum(const JobSpectrum &found);
+    void takeProperties(const JobProperties &found);
     void onJobChanged(const JobId &id);
     void showValues();
     void showOutcome();
@@ -88,6 +91,7 @@ class JobProgressWindow : public QWidget
     ReportValues shown;
     std::optional<JobOutcome> folderOutcome; // once the folder's report has been read
     JobGeometry geometry;                    // once its side files have been read
+    JobProperties properties;                // so too
     bool geometryRead = false;
     QPointer<JobGeometryWindow> geometryShown;
     int modeRowToShow = -1;           // asked for before the geometry window showed
@@ -101,6 +105,7 @@ class JobProgressWindow : public QWidget
     EnergyChart *chart;
     QTableWidget *resultsTable;
     IrSpectrumTab *irSpectrumTab;
+    PropertiesTab *propertiesTab;
     // The window's actions, left-aligned in one row.
     QPushButton *exportButton;
     QPushButton *savePlotButton;

@@ -56,6 +56,15 @@ std::optional<T> readWith(Result<T> (*read)(const QByteArray &), const QString &
 
 } // namespace
 
+QString JobFolderResults::problemWith(const QString &name) const
+{
+    const QString prefix = name + QStringLiteral(": ");
+    for (const QString &problem : problems)
+        if (problem.startsWith(prefix))
+            return problem.mid(prefix.size());
+    return QString();
+}
+
 JobFolderResults readJobReport(const QString &folder, const QString &jobName)
 {
     JobFolderResults results;
@@ -91,4 +100,6 @@ void readSideFiles(const QString &folder, JobFolderResults &results, const std::
     results.dynamics = indexSideFile(folder, QStringLiteral("xtb.trj"), problems, stop);
     results.spectrum = readWith(readVibSpectrum, folder, QStringLiteral("vibspectrum"), problems);
     results.normalModes = readWith(readG98Modes, folder, QStringLiteral("g98.out"), problems);
+    results.charges = readWith(readCharges, folder, QStringLiteral("charges"), problems);
+    results.bondOrders = readWith(readBondOrders, folder, QStringLiteral("wbo"), problems);
 }

@@ -8,6 +8,7 @@
 // thread.
 #pragma once
 
+#include "atom_properties.h"
 #include "molecule.h"
 #include "report_values.h"
 #include "trajectory_file.h"
@@ -31,10 +32,16 @@ struct JobFolderResults
     std::optional<TrajectoryFile> dynamics;         // xtb.trj, one frame per dump step
     std::optional<QVector<SpectrumLine>> spectrum;  // vibspectrum
     std::optional<VibrationalModes> normalModes;    // g98.out
+    std::optional<QVector<double>> charges;         // charges, per atom
+    std::optional<QVector<BondOrder>> bondOrders;   // wbo
 
     // One line per file that is there but could not be read, such as
     // "xtb.trj: the text ends inside frame 35, after 4 of its 9 atoms".
     QStringList problems;
+
+    // The reason given among the problems for the side file `name`; empty when it
+    // read well or is not there.
+    QString problemWith(const QString &name) const;
 };
 
 // Reads <folder>/<job name>.out, and nothing else: all that a job's row needs. Facts

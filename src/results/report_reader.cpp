@@ -112,6 +112,12 @@ void ReportReader::readLine(const char *begin, const char *end)
             return;
         place.inThermoTable = c == '-'; // dashes frame the rows
     }
+    if (place.inOrbitalTable) {
+        // Up to its "HL-Gap" line; a line of anything else amid it is passed on.
+        if (readOrbitalRow(line, c))
+            return;
+        place.inOrbitalTable = !line.skip("HL-Gap");
+    }
     if (place.electronDensityDipoleLines > 0) {
         --place.electronDensityDipoleLines;
         if (readElectronDensityDipole(line)) {
@@ -234,15 +240,17 @@ void ReportReader::readLine(const char *begin, const char *end)
     case 'f':
         // "full:   x   y   z   total": the quadrupole's "full:" line has six numbers.
         if (place.expectDipole && line.skip("full:")) {
-            std::optional<double> last;
+            double values[4];
             int count = 0;
             while (const std::optional<double> value = line.number()) {
-                last = value;
+                if (count < 4)
+                    values[count] = *value;
                 ++count;
             }
             line.skipBlanks();
             if (count == 4 && line.atEnd()) {
-                current.dipole = last;
+                current.dipoleVector = DipoleVector{values[0], values[1], values[2]};
+                current.dipole = values[3];
                 place.expectDipole = false;
             }
         }
@@ -327,6 +335,12 @@ void ReportReader::readStarLine(LineScanner &line)
             place.wallTimeSeen = true;
             current.wallTime = wallTimeSeconds(line);
         }
+    } else if (line.skip("Orbital Energies and Occupations")) {
+        // A later printout replaces an earlier one: its values are the last geometry's.
+        current.orbitals.clear();
+        current.homo.reset();
+        current.lumo.reset();
+        place.inOrbitalTable = true;
     } else if (line.skip("Solvation model:")) {
         current.solvationModel = decodedText(line.word());
         place.expectSolvent = true;
@@ -470,18 +484,65 @@ bool ReportReader::readThermoRow(LineScanner line)
     return true;
 }
 
+// The table after "* Orbital Energies and Occupations", up to its "HL-Gap" line:
+//          #    Occupation            Energy/Eh            Energy/eV
+//       -------------------------------------------------------------
+//         10        2.0000           -0.4112309             -11.1902 (HOMO)
+//        ...           ...                  ...                  ...
+//         11                          0.0626126               1.7038 (LUMO)
+// True for a row of an orbital, which it takes; the header, the dashes and the "..."
+// rows are passed on as any other line.
+bool ReportReader::readOrbitalRow(LineScanner line, char first)
+{
+    if (!isDigit(first))
+        return false;
+    const std::optional<int> number = line.integer();
+    if (!number)
+        return false;
+    double values[3];
+    int count = 0;
+    while (count < 3) {
+        const std::optional<double> value = line.number();
+        if (!value)
+            break;
+        values[count++] = *value;
+    }
+    if (count < 2)
+        return false;
+    const std::string_view mark = line.rest();
+    if (mark == "(HOMO)")
+        current.homo = number;
+    else if (mark == "(LUMO)")
+        current.lumo = number;
+    else if (!mark.empty())
+        return false;
+    OrbitalEnergy orbital;
+    orbital.number = *number;
+    if (count == 3)
+        orbital.occupation = values[0];
+    orbital.energy = values[count - 1];
+    current.orbitals.append(orbital);
+    return true;
+}
+
 // "  -0.0000   0.0000  -1.1172  total (Debye):    2.840"
 bool ReportReader::readElectronDensityDipole(LineScanner line)
 {
-    for (int axis = 0; axis < 3; ++axis)
-        if (!line.number())
+    DipoleVector vector;
+    for (double *axis : {&vector.x, &vector.y, &vector.z}) {
+        const std::optional<double> value = line.number();
+        if (!value)
             return false;
+        *axis = *value;
+    }
     if (!line.skipWord("total") || !line.skipWord("(Debye):"))
         return false;
     const std::optional<double> total = line.number();
-    if (total)
-        current.dipole = total;
-    return total.has_value();
+    if (!total)
+        return false;
+    current.dipole = total;
+    current.dipoleVector = vector;
+    return true;
 }
 
 // "eigval :     -207.95   309.01   420.82 ...": xtb prints the list twice, in lines

@@ -51,6 +51,7 @@ class ReportReader
     void readMdAverageLine(LineScanner &line);
     bool readMdStep(LineScanner line);
     bool readThermoRow(LineScanner line);
+    bool readOrbitalRow(LineScanner line, char first);
     bool readElectronDensityDipole(LineScanner line);
     void readFrequencies(LineScanner &line);
 
@@ -69,6 +70,7 @@ class ReportReader
         bool inMdTable = false;
         bool inMdAverages = false;
         bool inThermoTable = false;
+        bool inOrbitalTable = false;        // after "* Orbital Energies and Occupations"
         bool expectDipole = false;          // after "molecular dipole:"
         int electronDensityDipoleLines = 0; // lines left to find GFN1/GFN0's dipole
         bool inMessage = false;             // between [ERROR]/[WARNING] and "####"

@@ -21,7 +21,9 @@ bool operator==(const ReportValues &a, const ReportValues &b)
            a.mdUnstable == b.mdUnstable && a.totalEnergy == b.totalEnergy &&
            a.gradientNorm == b.gradientNorm && a.homoLumoGap == b.homoLumoGap &&
            a.dipole == b.dipole && a.gsolv == b.gsolv && a.totalCharge == b.totalCharge &&
-           a.frequencies == b.frequencies && a.imaginaryFrequencies == b.imaginaryFrequencies &&
+           a.orbitals == b.orbitals && a.homo == b.homo && a.lumo == b.lumo &&
+           a.dipoleVector == b.dipoleVector && a.frequencies == b.frequencies &&
+           a.imaginaryFrequencies == b.imaginaryFrequencies &&
            a.hessianAtNonStationaryGeometry == b.hessianAtNonStationaryGeometry &&
            a.thermoTemperature == b.thermoTemperature && a.zeroPointEnergy == b.zeroPointEnergy &&
            a.totalEnthalpy == b.totalEnthalpy && a.totalFreeEnergy == b.totalFreeEnergy &&

@@ -107,6 +107,36 @@ struct ReportMessage
     }
 };
 
+// One row of the orbital table of the property printout ("* Orbital Energies and
+// Occupations"): xtb lists the orbitals near the gap only.
+struct OrbitalEnergy
+{
+    int number = 0;                   // xtb's, from 1
+    std::optional<double> occupation; // printed for occupied orbitals only
+    double energy = 0;                // eV
+
+    friend bool operator==(const OrbitalEnergy &a, const OrbitalEnergy &b)
+    {
+        return a.number == b.number && a.occupation == b.occupation && a.energy == b.energy;
+    }
+};
+
+// The molecular dipole as x, y and z in e·bohr, as xtb prints them.
+struct DipoleVector
+{
+    double x = 0;
+    double y = 0;
+    double z = 0;
+
+    friend bool operator==(const DipoleVector &a, const DipoleVector &b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
+};
+
+// Debye per e·bohr, the factor xtb converts its dipole's "tot (Debye)" with.
+inline constexpr double debyePerAtomicUnit = 2.5417464520854143;
+
 struct ReportValues
 {
     // Header and set-up.
@@ -143,6 +173,15 @@ struct ReportValues
     std::optional<double> dipole;       // Debye
     std::optional<double> gsolv;        // Eh; only with implicit solvation
     std::optional<double> totalCharge;  // e
+
+    // Property printout: the rows of the last orbital table, without the "..." rows
+    // that stand for orbitals it leaves out, and which rows are HOMO and LUMO; the
+    // dipole vector of the "full:" row (GFN2) or of the dipole "from electron
+    // density" (GFN1, GFN0), whose length in Debye is `dipole`.
+    QVector<OrbitalEnergy> orbitals;
+    std::optional<int> homo; // orbital number
+    std::optional<int> lumo;
+    std::optional<DipoleVector> dipoleVector;
 
     // Frequencies: the vibrations of the last list printed, without the translations
     // and rotations xtb lists first as 0.00. Imaginary ones are printed negative, and

@@ -87,3 +87,11 @@ QString quotedForMessage(std::string_view bytes)
             c = QChar::ReplacementCharacter;
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
+
+QString lineFault(qint64 lineNumber, const char *what, const char *begin, const char *end)
+{
+    return QStringLiteral("line %1: expected %2, found %3")
+        .arg(lineNumber)
+        .arg(QLatin1String(what))
+        .arg(quotedForMessage(std::string_view(begin, size_t(end - begin))));
+}

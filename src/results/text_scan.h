@@ -96,6 +96,14 @@ class LineScanner
     const char *end;
 };
 
+// Runs onLine(lineNumber, begin, end) over every line of a whole text, the last one
+// also without its LF, until it returns an error, which is then the answer; empty
+// when every line read. For the side files xtb writes whole.
+template <typename OnLine> QString readLines(const QByteArray &bytes, OnLine &&onLine);
+// "line 3: expected one partial charge, found abc": a line of a side file that does
+// not read, quoted as quotedForMessage() quotes it.
+QString lineFault(qint64 lineNumber, const char *what, const char *begin, const char *end);
+
 // Bytes as text: UTF-8, with U+FFFD for every byte that does not belong to a
 // valid sequence.
 QString decodedText(std::string_view bytes);
@@ -172,6 +180,19 @@ template <typename OnLine> void LineSplitter::finish(OnLine &&onLine)
     const QByteArray line = std::move(partial);
     partial.clear();
     handOver(line.constData(), line.constData() + line.size(), fed, onLine);
+}
+
+template <typename OnLine> QString readLines(const QByteArray &bytes, OnLine &&onLine)
+{
+    LineSplitter splitter;
+    QString fault;
+    const auto read = [&](const char *begin, const char *end) {
+        if (fault.isEmpty())
+            fault = onLine(splitter.lineCount(), begin, end);
+    };
+    splitter.feed(bytes.constData(), bytes.size(), read);
+    splitter.finish(read);
+    return fault;
 }
 
 // What LineScanner::number() needs in line.

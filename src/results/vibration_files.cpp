@@ -4,29 +4,6 @@
 
 namespace {
 
-QString lineFault(qint64 lineNumber, const char *what, const char *begin, const char *end)
-{
-    return QStringLiteral("line %1: expected %2, found %3")
-        .arg(lineNumber)
-        .arg(QLatin1String(what))
-        .arg(quotedForMessage(std::string_view(begin, size_t(end - begin))));
-}
-
-// Runs onLine(lineNumber, begin, end) over every line of a whole text until it
-// returns an error, which is then the answer.
-template <typename OnLine> QString readLines(const QByteArray &bytes, OnLine &&onLine)
-{
-    LineSplitter splitter;
-    QString fault;
-    const auto read = [&](const char *begin, const char *end) {
-        if (fault.isEmpty())
-            fault = onLine(splitter.lineCount(), begin, end);
-    };
-    splitter.feed(bytes.constData(), bytes.size(), read);
-    splitter.finish(read);
-    return fault;
-}
-
 // The numbers after "--" on a line such as " Frequencies --  -207.9481   309.0137".
 QVector<double> numbersAfterDashes(LineScanner &line)
 {

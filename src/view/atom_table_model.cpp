@@ -8,6 +8,18 @@ void AtomTableModel::setAtoms(const QVector<int> &numbers, const QVector<Positio
     atomicNumbers = numbers;
     positions = places;
     positions.resize(atomicNumbers.size());
+    charges.clear();
+    endResetModel();
+}
+
+void AtomTableModel::setCharges(const QVector<double> &perAtom)
+{
+    const QVector<double> shown =
+        perAtom.size() == atomicNumbers.size() ? perAtom : QVector<double>();
+    if (shown == charges)
+        return;
+    beginResetModel();
+    charges = shown;
     endResetModel();
 }
 
@@ -26,7 +38,9 @@ int AtomTableModel::rowCount(const QModelIndex &parent) const
 
 int AtomTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    if (parent.isValid())
+        return 0;
+    return charges.isEmpty() ? Charge : Charge + 1;
 }
 
 QVariant AtomTableModel::data(const QModelIndex &index, int role) const
@@ -48,6 +62,8 @@ QVariant AtomTableModel::data(const QModelIndex &index, int role) const
         return QString::number(p.y, 'f', 6);
     case Z:
         return QString::number(p.z, 'f', 6);
+    case Charge:
+        return charges.isEmpty() ? QVariant() : QString::number(charges[index.row()], 'f', 3);
     }
     return QVariant();
 }
@@ -65,6 +81,8 @@ QVariant AtomTableModel::headerData(int section, Qt::Orientation orientation, in
         return QStringLiteral("y (Å)");
     case Z:
         return QStringLiteral("z (Å)");
+    case Charge:
+        return QStringLiteral("Charge (e)");
     }
     return QVariant();
 }

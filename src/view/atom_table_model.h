@@ -1,6 +1,7 @@
-// The atoms of a structure as a table of element and coordinates: what the structure
-// view lists when it cannot draw. A model, so that a table of many thousands of
-// atoms costs only the rows on screen.
+// The atoms of a structure as a table of element and coordinates, and of their
+// partial charges where a job computed them: what the structure view lists when it
+// cannot draw. A model, so that a table of many thousands of atoms costs only the
+// rows on screen.
 #pragma once
 
 #include "results/molecule.h"
@@ -12,11 +13,14 @@ class AtomTableModel final : public QAbstractTableModel
 {
   public:
     // Rows are numbered by the vertical header, from 1 as in the file.
-    enum Column { Element, X, Y, Z, ColumnCount };
+    enum Column { Element, X, Y, Z, Charge };
 
     using QAbstractTableModel::QAbstractTableModel;
 
+    // Drops the charges.
     void setAtoms(const QVector<int> &numbers, const QVector<Position> &places);
+    // One per atom adds the column "Charge (e)"; an empty list takes it away.
+    void setCharges(const QVector<double> &perAtom);
     // New places for the same atoms (another frame): only the coordinates change.
     void setPositions(const QVector<Position> &places);
 
@@ -29,4 +33,5 @@ class AtomTableModel final : public QAbstractTableModel
   private:
     QVector<int> atomicNumbers;
     QVector<Position> positions;
+    QVector<double> charges; // empty, or one per atom
 };

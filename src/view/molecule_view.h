@@ -16,6 +16,14 @@
 class QImage;
 class QWidget;
 
+// A text written at the middle of two atoms (indices into the atoms shown).
+struct BondLabel
+{
+    int first = 0;
+    int second = 0;
+    QString text;
+};
+
 // A 3D drawing of atoms, ball-and-stick, turned, zoomed and moved with the mouse.
 // The drawing is a widget owned by its Qt parent; deleting that widget ends the view.
 class MoleculeView
@@ -30,6 +38,15 @@ class MoleculeView
     // Moves the atoms of the last showAtoms to new places, keeping bonds and camera:
     // the cheap step of a trajectory frame or an animation.
     virtual void moveAtoms(const QVector<Position> &positions) = 0;
+
+    // Paints each atom of the last showAtoms in its colour (0xRRGGBB, one per atom)
+    // instead of its element's; an empty list, or one of another length, goes back to
+    // the elements' colours. showAtoms goes back to them too.
+    virtual void setAtomColours(const QVector<quint32> &colours) = 0;
+    // Writes each label at the middle of its two atoms, where they are as they move;
+    // an empty list writes none, and so does showAtoms. Labels of atoms the last
+    // showAtoms did not have are left out.
+    virtual void setBondLabels(const QVector<BondLabel> &labels) = 0;
 
     // The drawing as it is now; a null image when nothing can be drawn.
     virtual QImage image() = 0;
@@ -53,5 +70,5 @@ class MoleculeViewFactory
     virtual MoleculeView *create(QWidget *parent, QString *whyNot) = 0;
 };
 
-#define TOVALIN_MOLECULE_VIEW_IID "org.velmora.tovalin.MoleculeViewFactory/1"
+#define TOVALIN_MOLECULE_VIEW_IID "org.velmora.tovalin.MoleculeViewFactory/2"
 Q_DECLARE_INTERFACE(MoleculeViewFactory, TOVALIN_MOLECULE_VIEW_IID)

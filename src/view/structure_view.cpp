@@ -3,6 +3,8 @@
 #include "app/dialogs.h"
 #include "app/file_writes.h"
 #include "atom_table_model.h"
+#include "charge_colours.h"
+#include "charge_legend.h"
 #include "common/text_file.h"
 #include "frame_source.h"
 #include "molecule_view.h"
@@ -11,6 +13,7 @@
 #include "view_preparation.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -22,6 +25,8 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +54,7 @@ StructureView::StructureView(QWidget *parent) : QWidget(parent), dialogs(&qtDial
     modeList->hide();
     connect(modeList, &QListWidget::currentRowChanged, this, &StructureView::selectMode);
     buildFrameControls();
+    buildPropertyControls();
     footer = new QLabel(this);
     footer->setObjectName(QStringLiteral("structureFooter"));
     footer->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -67,6 +73,7 @@ StructureView::StructureView(QWidget *parent) : QWidget(parent), dialogs(&qtDial
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(statusLabel);
     layout->addLayout(middle, 1);
+    layout->addWidget(propertyControls);
     layout->addWidget(frameControls);
     layout->addWidget(frameLabel);
     layout->addLayout(bottom);
@@ -115,6 +122,29 @@ void StructureView::buildFrameControls()
     connect(frameSlider, &QSlider::valueChanged, this, &StructureView::showFrame);
     connect(playButton, &QPushButton::clicked, this, &StructureView::togglePlaying);
     connect(finalButton, &QPushButton::clicked, this, &StructureView::showFinal);
+}
+
+// "Colour by charge" with the legend of its scale, and "Show bond orders", in a row
+// under the drawing; shown once there are charges or bond orders of the atoms.
+void StructureView::buildPropertyControls()
+{
+    propertyControls = new QWidget(this);
+    colourByChargeBox = new QCheckBox(QStringLiteral("Colour by charge"), propertyControls);
+    colourByChargeBox->setObjectName(QStringLiteral("colourByChargeBox"));
+    chargeLegend = new ChargeLegend(propertyControls);
+    chargeLegend->hide();
+    showBondOrdersBox = new QCheckBox(QStringLiteral("Show bond orders"), propertyControls);
+    showBondOrdersBox->setObjectName(QStringLiteral("showBondOrdersBox"));
+    auto *row = new QHBoxLayout(propertyControls);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(colourByChargeBox);
+    row->addWidget(chargeLegend);
+    row->addSpacing(24);
+    row->addWidget(showBondOrdersBox);
+    row->addStretch();
+    propertyControls->hide();
+    connect(colourByChargeBox, &QCheckBox::toggled, this, &StructureView::showAtomProperties);
+    connect(showBondOrdersBox, &QCheckBox::toggled, this, &StructureView::showAtomProperties);
 }
 
 StructureView::~StructureView() = default;
@@ -247,6 +277,65 @@ void StructureView::showModes(const Molecule &equilibriumGeometry,
     display(equilibrium.atomicNumbers, equilibrium.positions);
 }
 
+void StructureView::setAtomProperties(const QVector<double> &charges,
+                                      const QVector<BondOrder> &bondOrdersOfAtoms)
+{
+    atomCharges = charges;
+    bondOrders = bondOrdersOfAtoms;
+    chargeLegend->setLimit(chargeScaleLimit(charges));
+    showAtomProperties();
+}
+
+// Puts the charges and bond orders where they go for the atoms shown: on the drawing
+// as the check boxes say, or in the table.
+void StructureView::showAtomProperties()
+{
+    const int atoms = shownNumbers.size();
+    const bool chargesFit = !atomCharges.isEmpty() && atomCharges.size() == atoms;
+    const bool bondsFit =
+        !bondOrders.isEmpty() &&
+        std::all_of(bondOrders.begin(), bondOrders.end(),
+                    [atoms](const BondOrder &b) { return b.first < atoms && b.second < atoms; });
+    const bool drawing = drawsIn3D();
+    propertyControls->setVisible(atoms > 0 && (!atomCharges.isEmpty() || !bondOrders.isEmpty()));
+    atomModel->setCharges(drawing || !chargesFit ? QVector<double>() : atomCharges);
+    colourByChargeBox->setEnabled(drawing && chargesFit);
+    showBondOrdersBox->setEnabled(drawing && bondsFit);
+    const QString misfit = QStringLiteral("The job's %1 are for other atoms than these %2.");
+    colourByChargeBox->setToolTip(
+        !drawing     ? QStringLiteral("Needs the 3D view; the table lists the charges.")
+        : chargesFit ? QStringLiteral("Colours each atom by its partial charge (charges), on a "
+                                      "scale symmetric around 0.")
+                     : misfit.arg(QStringLiteral("charges")).arg(atoms));
+    showBondOrdersBox->setToolTip(
+        !drawing   ? QStringLiteral("Needs the 3D view.")
+        : bondsFit ? QStringLiteral("Writes the Wiberg bond order (wbo) at the middle of each "
+                                    "bond.")
+                   : misfit.arg(QStringLiteral("bond orders")).arg(atoms));
+    const bool colouring = colourByChargeBox->isEnabled() && colourByChargeBox->isChecked();
+    const bool labelling = showBondOrdersBox->isEnabled() && showBondOrdersBox->isChecked();
+    chargeLegend->setVisible(colouring);
+    if (!drawing)
+        return;
+    // Each change redraws the scene: only what changes is handed on.
+    if (colouring || drawingColoured) {
+        QVector<quint32> colours;
+        if (colouring)
+            for (const double charge : qAsConst(atomCharges))
+                colours << chargeColour(charge, chargeLegend->limit());
+        moleculeView->setAtomColours(colours);
+        drawingColoured = colouring;
+    }
+    if (labelling || drawingLabelled) {
+        QVector<BondLabel> labels;
+        if (labelling)
+            for (const BondOrder &bond : qAsConst(bondOrders))
+                labels << BondLabel{bond.first, bond.second, QString::number(bond.order, 'f', 2)};
+        moleculeView->setBondLabels(labels);
+        drawingLabelled = labelling;
+    }
+}
+
 void StructureView::showMessage(const QString &line)
 {
     reset();
@@ -256,6 +345,7 @@ void StructureView::showMessage(const QString &line)
     footer->clear();
     saveImageButton->setEnabled(false);
     setStatusLine(line);
+    showAtomProperties();
 }
 
 void StructureView::prepareDrawing(const QString &line)
@@ -378,8 +468,11 @@ void StructureView::display(const QVector<int> &atomicNumbers, const QVector<Pos
     }
     setStatusLine(QString());
     moleculeView->showAtoms(atomicNumbers, positions);
+    drawingColoured = false;
+    drawingLabelled = false;
     drawingArea->setCurrentWidget(moleculeView->widget());
     saveImageButton->setEnabled(true);
+    showAtomProperties();
 }
 
 bool StructureView::ensureMoleculeView()
@@ -433,6 +526,7 @@ void StructureView::listInsteadOfDrawing(const QString &line)
     drawingArea->setCurrentWidget(atomTable);
     saveImageButton->setEnabled(false);
     setStatusLine(line);
+    showAtomProperties();
 }
 
 void StructureView::setStatusLine(const QString &line)

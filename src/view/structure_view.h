@@ -3,11 +3,14 @@
 // of a frequency job in a list that animates the selected mode. The structure view
 // window shows one per file; any other window can embed the same widget. The frames
 // of a trajectory file are read as they are shown (frame_source.h): the slider and the
-// frame's line follow at once, the atoms a moment later.
+// frame's line follow at once, the atoms a moment later. Given the partial charges
+// and bond orders a job computed for its atoms, the drawing offers "Colour by charge"
+// (with a legend of the scale) and "Show bond orders"; the table lists the charges.
 #pragma once
 
 #include "frame_text.h"
 #include "normal_modes.h"
+#include "results/atom_properties.h"
 #include "results/molecule.h"
 #include "results/trajectory_file.h"
 
@@ -17,9 +20,11 @@
 #include <optional>
 
 class AtomTableModel;
+class ChargeLegend;
 class Dialogs;
 class FrameSource;
 class MoleculeView;
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -56,6 +61,12 @@ class StructureView : public QWidget
     // Shows the equilibrium geometry and the modes in a list, imaginary ones first and
     // marked; selecting one animates it.
     void showModes(const Molecule &equilibrium, const QVector<NormalMode> &modes);
+    // The partial charges (one per atom) and the bond orders of the atoms shown, for
+    // every structure shown after it with as many atoms; empty lists for none. They
+    // change nothing on screen until "Colour by charge" or "Show bond orders" is
+    // checked, except that the table of atoms lists the charges.
+    void setAtomProperties(const QVector<double> &charges,
+                           const QVector<BondOrder> &bondOrdersOfAtoms);
     // Shows only this one line instead of a structure, for example why a file could
     // not be read.
     void showMessage(const QString &line);
@@ -105,6 +116,8 @@ class StructureView : public QWidget
     void takePlaces(int i, const QVector<Position> &places);
     void buildDrawingArea();
     void buildFrameControls();
+    void buildPropertyControls();
+    void showAtomProperties();
     void reset();
     void display(const QVector<int> &atomicNumbers, const QVector<Position> &positions);
     bool ensureMoleculeView();
@@ -140,6 +153,12 @@ class StructureView : public QWidget
     QTimer animationTimer;
     bool resumeOnShow = false;
 
+    QVector<double> atomCharges;
+    QVector<BondOrder> bondOrders;
+    // What the drawing has of them now: showAtoms() takes both away.
+    bool drawingColoured = false;
+    bool drawingLabelled = false;
+
     QLabel *statusLabel;
     QStackedWidget *drawingArea;
     QTableView *atomTable;
@@ -150,6 +169,10 @@ class StructureView : public QWidget
     QSlider *frameSlider;
     QPushButton *finalButton;
     QLabel *frameLabel;
+    QWidget *propertyControls;
+    QCheckBox *colourByChargeBox;
+    ChargeLegend *chargeLegend;
+    QCheckBox *showBondOrdersBox;
     QLabel *footer;
     QPushButton *saveImageButton;
 };

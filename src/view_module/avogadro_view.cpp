@@ -5,7 +5,9 @@
 #include <avogadro/qtgui/toolplugin.h>
 #include <avogadro/rendering/camera.h>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include <Eigen/Eigenvalues>
 
@@ -52,6 +54,8 @@ AvogadroView::~AvogadroView()
 void AvogadroView::showAtoms(const QVector<int> &atomicNumbers, const QVector<Position> &positions)
 {
     molecule.clearAtoms();
+    molecule.colors().clear();
+    bondLabels.clear();
     const int count = std::min(atomicNumbers.size(), positions.size());
     for (int i = 0; i < count; ++i)
         molecule.addAtom(static_cast<unsigned char>(atomicNumbers[i]), vector(positions[i]));
@@ -71,7 +75,50 @@ void AvogadroView::resizeGL(int width, int height)
 void AvogadroView::paintGL()
 {
     GLWidget::paintGL();
+    paintBondLabels();
     fitUntilPainted = false;
+}
+
+// Painted over the scene rather than made part of it: a text label of Avogadro's
+// costs a texture and shaders of its own, made again with every change of the scene,
+// which for a thousand bonds took a third of a second a frame.
+void AvogadroView::paintBondLabels()
+{
+    if (bondLabels.isEmpty())
+        return;
+    const Rendering::Camera &camera = renderer().camera();
+    const auto atoms = static_cast<int>(molecule.atomCount());
+    // The camera's window is in device pixels, from the bottom up.
+    const double scale = camera.width() > 0 ? double(width()) / camera.width() : 1.0;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    // Dark text on a pale yellow card: readable on the dark background and on atoms of
+    // any colour.
+    const QColor card(255, 247, 196, 225);
+    const QColor text(40, 30, 0);
+    for (const BondLabel &label : qAsConst(bondLabels)) {
+        if (label.first < 0 || label.second < 0 || label.first >= atoms || label.second >= atoms)
+            continue;
+        const Vector3 middle = (molecule.atomPosition3d(Index(label.first)) +
+                                molecule.atomPosition3d(Index(label.second))) /
+                               2;
+        const Vector3f onScreen = camera.project(middle.cast<float>());
+        if (onScreen.z() < 0 || onScreen.z() > 1)
+            continue; // behind the eye or beyond the far plane
+        const QPointF at(onScreen.x() * scale, (camera.height() - onScreen.y()) * scale);
+        const double cardWidth = metrics.horizontalAdvance(label.text) + 4;
+        const double cardHeight = metrics.height();
+        const QRectF box(at.x() - cardWidth / 2, at.y() - cardHeight / 2, cardWidth, cardHeight);
+        painter.setBrush(card);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(box, 3, 3);
+        painter.setPen(text);
+        painter.drawText(box, Qt::AlignCenter, label.text);
+    }
 }
 
 void AvogadroView::moveAtoms(const QVector<Position> &positions)
@@ -82,6 +129,25 @@ void AvogadroView::moveAtoms(const QVector<Position> &positions)
     for (int i = 0; i < positions.size(); ++i)
         places[i] = vector(positions[i]);
     redraw();
+}
+
+void AvogadroView::setAtomColours(const QVector<quint32> &colours)
+{
+    Core::Array<Vector3ub> painted;
+    if (static_cast<size_t>(colours.size()) == molecule.atomCount())
+        for (const quint32 rgb : colours)
+            painted.push_back(Vector3ub(static_cast<unsigned char>(rgb >> 16),
+                                        static_cast<unsigned char>(rgb >> 8),
+                                        static_cast<unsigned char>(rgb)));
+    // Atoms without a colour of their own have their element's.
+    molecule.colors() = painted;
+    redraw();
+}
+
+void AvogadroView::setBondLabels(const QVector<BondLabel> &labels)
+{
+    bondLabels = labels;
+    update();
 }
 
 // Avogadro's own camera reset looks along z from a fixed distance, which shows a

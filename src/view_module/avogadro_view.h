@@ -1,6 +1,6 @@
 // The 3D view module's drawing: Avogadro's OpenGL widget with its ball-and-stick
 // scene and its navigation tool (rotate, zoom and pan with the mouse), fed from the
-// program's plain atom values.
+// program's plain atom values; labels of pairs of atoms painted over it.
 #pragma once
 
 #include "view/molecule_view.h"
@@ -24,6 +24,8 @@ class AvogadroView final : public Avogadro::QtOpenGL::GLWidget, public MoleculeV
     QWidget *widget() override { return this; }
     void showAtoms(const QVector<int> &atomicNumbers, const QVector<Position> &positions) override;
     void moveAtoms(const QVector<Position> &positions) override;
+    void setAtomColours(const QVector<quint32> &colours) override;
+    void setBondLabels(const QVector<BondLabel> &labels) override;
     QImage image() override;
     void onFailure(std::function<void(const QString &)> handler) override;
 
@@ -34,6 +36,7 @@ class AvogadroView final : public Avogadro::QtOpenGL::GLWidget, public MoleculeV
   private:
     void redraw();
     void fitCamera();
+    void paintBondLabels();
 
     Avogadro::QtGui::Molecule molecule;
     // Avogadro's scene plugins draw only atoms of a molecule registered with a layer
@@ -41,6 +44,7 @@ class AvogadroView final : public Avogadro::QtOpenGL::GLWidget, public MoleculeV
     // one again, so several views in several windows each draw their own atoms.
     Avogadro::QtGui::LayerModel layers;
     Avogadro::QtGui::ScenePlugin *ballAndStick;
+    QVector<BondLabel> bondLabels;
     std::function<void(const QString &)> failureHandler;
     // The camera is fitted to new atoms again when the drawing gets its size, up to
     // the first frame painted: atoms are often shown before the window is.

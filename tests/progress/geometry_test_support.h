@@ -1,5 +1,5 @@
-// Helpers for the tests of geometry windows: a copy of a real xtb run's folder, or a
-// run of the real xtb, as a job's folder, the progress window of that job, and its
+// Helpers for the tests of geometry windows: a copy of a real xtb run's folder as a
+// job's folder or a real xtb run made there, the progress window of that job, and its
 // geometry window opened with "Show geometry".
 #pragma once
 
@@ -33,20 +33,26 @@ inline bool copyRun(const QString &run, const QString &folder)
     return true;
 }
 
-// Runs the xtb of the system in `folder` with these arguments, one thread, its report
-// to job.out; whether it ended with exit status 0 within a minute.
-inline bool runXtb(const QString &folder, const QStringList &arguments)
+// Runs the real xtb in `folder` (made if need be) on a copy of the test structure
+// `structure` (tests/data), its report to job.out: xtb's exit status, or -1 when it
+// did not run to its end within a minute.
+inline int runXtbIn(const QString &folder, const QString &structure, const QStringList &arguments)
 {
+    const QString copy = QDir(folder).filePath(QFileInfo(structure).fileName());
+    if (!QDir().mkpath(folder) ||
+        !QFile::copy(QDir(qEnvironmentVariable("TOVALIN_TEST_DATA")).filePath(structure), copy))
+        return -1;
     QProcess xtb;
     xtb.setWorkingDirectory(folder);
-    xtb.setStandardOutputFile(folder + QStringLiteral("/job.out"));
-    xtb.setStandardErrorFile(folder + QStringLiteral("/job.err"));
+    xtb.setStandardOutputFile(QDir(folder).filePath(jobName + QStringLiteral(".out")));
+    xtb.setStandardErrorFile(QDir(folder).filePath(jobName + QStringLiteral(".err")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("OMP_NUM_THREADS"), QStringLiteral("1"));
     xtb.setProcessEnvironment(environment);
-    xtb.start(QStringLiteral("/usr/bin/xtb"), arguments);
-    return xtb.waitForFinished(60000) && xtb.exitStatus() == QProcess::NormalExit &&
-           xtb.exitCode() == 0;
+    xtb.start(QStringLiteral("/usr/bin/xtb"), QStringList{QFileInfo(copy).fileName()} + arguments);
+    if (!xtb.waitForFinished(60000) || xtb.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return xtb.exitCode();
 }
 
 // What the job history would know of the job in `folder`.

@@ -1,16 +1,22 @@
 // A job's geometry window drawing in 3D (CTest runs this under xvfb-run), opened with
 // the progress window's "Show geometry": a real xtb optimization's path beside its
 // energy chart, the chart and the frames pointing at each other; the frames of a
-// real dynamics with their times; a real frequency job's imaginary mode moving.
+// real dynamics with their times; a real frequency job's imaginary mode moving; the
+// atoms of a real job coloured by their charges, and its bond orders written.
 
 #include "progress/energy_chart.h"
 #include "progress/geometry_test_support.h"
 #include "support/drawn_pixels.h"
+#include "support/file_access.h"
 #include "support/window_fixture.h"
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QSlider>
 #include <QtCharts/QXYSeries>
+
+#include <cmath>
+#include <functional>
 
 using namespace geometrytest;
 
@@ -24,6 +30,7 @@ class TestGeometryWindow : public WindowTest
     void optimizationPathBesideItsChart();
     void dynamicsFramesShowTheirTime();
     void imaginaryModeComesFirstAndMoves();
+    void chargesColourTheAtomsAndBondOrdersShow();
 
   private:
     QString folder(const QString &name) const { return workingDir->path() + '/' + name; }
@@ -73,11 +80,7 @@ void TestGeometryWindow::clickChartAt(EnergyChart *chart, const QPointF &point)
 void TestGeometryWindow::optimizationPathBesideItsChart()
 {
     const QString job = folder("nonane");
-    QVERIFY(QDir().mkpath(job));
-    QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") +
-                            "/view/nonane_opt/nonane_distorted.xyz",
-                        job + "/nonane_distorted.xyz"));
-    QVERIFY(runXtb(job, {"nonane_distorted.xyz", "--opt", "normal"}));
+    QCOMPARE(runXtbIn(job, "view/nonane_opt/nonane_distorted.xyz", {"--opt", "normal"}), 0);
     QFile path(job + "/xtbopt.log");
     QVERIFY(path.open(QIODevice::ReadOnly));
     const int framesWritten = path.readAll().count(" energy: ");
@@ -192,6 +195,89 @@ void TestGeometryWindow::imaginaryModeComesFirstAndMoves()
     modes->setCurrentRow(0);
     QTRY_VERIFY(differingPixels(still, imageOf(view)) > 100);
     QVERIFY(atomRows(window) != equilibrium);
+}
+
+namespace {
+
+// Pixels of a colour: no element of ethanol is drawn blue, and no atom pale yellow,
+// the colour of the cards bond orders are written on.
+int pixelsWhere(const QImage &image, const std::function<bool(int, int, int)> &isOfIt)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = colour(image, x, y);
+            count += isOfIt(qRed(c), qGreen(c), qBlue(c)) ? 1 : 0;
+        }
+    return count;
+}
+
+bool bluish(int red, int green, int blue)
+{
+    return blue > red + 40 && blue > green + 20;
+}
+
+bool paleYellow(int red, int green, int blue)
+{
+    return red > 200 && green > 190 && red - blue > 30 && green - blue > 20;
+}
+
+} // namespace
+
+// A real --ohess of ethanol: "Colour by charge" paints the atoms by the charges xtb
+// wrote, the hydroxyl hydrogen's positive one blue, with the legend of the scale at
+// the largest charge; "Show bond orders" writes them on the bonds; unchecked, the
+// drawing is as it was. The colours stay while a mode moves the atoms.
+void TestGeometryWindow::chargesColourTheAtomsAndBondOrdersShow()
+{
+    const QString job = folder("ethanol");
+    QCOMPARE(runXtbIn(job, "ethanol.xyz", {"--ohess"}), 0);
+    double largest = 0;
+    for (const QByteArray &line : readFile(job + "/charges").split('\n'))
+        largest = std::max(largest, std::fabs(line.trimmed().toDouble()));
+    QVERIFY(largest > 0.3);
+    auto progress = progressWindow(jobIn(job), f->dialogs);
+    JobGeometryWindow *window = openGeometry(progress.get());
+    QVERIFY(window);
+    StructureView *view = window->view();
+    QVERIFY2(view->drawsIn3D(), qPrintable(view->statusLine()));
+    auto *byCharge = window->findChild<QCheckBox *>("colourByChargeBox");
+    auto *bondOrders = window->findChild<QCheckBox *>("showBondOrdersBox");
+    auto *legend = window->findChild<QWidget *>("chargeLegend");
+    QVERIFY(byCharge->isVisible() && byCharge->isEnabled() && !byCharge->isChecked());
+    QVERIFY(bondOrders->isVisible() && bondOrders->isEnabled() && !bondOrders->isChecked());
+    QVERIFY(!legend->isVisible());
+
+    // The equilibrium, still: the list may have made its first mode the current one
+    // as it got the focus.
+    auto *modes = window->findChild<QListWidget *>("modeList");
+    modes->setCurrentRow(-1);
+    const QImage plain = imageOf(view);
+    QVERIFY(drawnPixels(plain) > 1000);
+    QCOMPARE(pixelsWhere(plain, bluish), 0);
+    byCharge->click();
+    QVERIFY(legend->isVisible());
+    const QString limit = QString::number(std::ceil(largest * 100) / 100, 'f', 2);
+    QCOMPARE(window->findChild<QLabel *>("chargeLegendLow")->text(), "−" + limit + " e");
+    QCOMPARE(window->findChild<QLabel *>("chargeLegendHigh")->text(), "+" + limit + " e");
+    QTRY_VERIFY(pixelsWhere(imageOf(view), bluish) > 50);
+    QVERIFY(differingPixels(plain, imageOf(view)) > 200);
+    byCharge->click();
+    QVERIFY(!legend->isVisible());
+    QTRY_COMPARE(differingPixels(plain, imageOf(view)), 0);
+
+    QCOMPARE(pixelsWhere(plain, paleYellow), 0);
+    bondOrders->click();
+    QTRY_VERIFY(pixelsWhere(imageOf(view), paleYellow) > 20);
+    bondOrders->click();
+    QTRY_COMPARE(differingPixels(plain, imageOf(view)), 0);
+
+    byCharge->click();
+    QTRY_VERIFY(pixelsWhere(imageOf(view), bluish) > 50);
+    modes->setCurrentRow(0);
+    const QImage moving = imageOf(view);
+    QTRY_VERIFY(differingPixels(moving, imageOf(view)) > 20);
+    QVERIFY(pixelsWhere(imageOf(view), bluish) > 50);
 }
 
 QTEST_MAIN(TestGeometryWindow)

@@ -3,14 +3,17 @@
 // file to show: the frames are listed with the one line that says why there is no
 // drawing; a file that does not read is one line, also a named pipe or gigabytes of
 // nothing after the frames, and the windows close at once; a running job, or one
-// that wrote no geometry, leaves the button off and says why.
+// that wrote no geometry, leaves the button off and says why. The table lists the
+// charges xtb computed for the atoms, which the drawing would colour.
 
 #include "progress/geometry_test_support.h"
 #include "progress/progress_test_support.h"
+#include "support/file_access.h"
 #include "support/large_files.h"
 #include "support/pipe_in_place.h"
 #include "support/window_fixture.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
 
@@ -28,6 +31,7 @@ class TestGeometryWindowFallback : public WindowTest
     void filesThatDoNotReadSayWhyInOneLine();
     void buttonSaysWhyItIsOff_data();
     void buttonSaysWhyItIsOff();
+    void tableListsTheCharges();
 
   private:
     QString jobFolder() const { return workingDir->path() + QStringLiteral("/job"); }
@@ -194,6 +198,38 @@ void TestGeometryWindowFallback::buttonSaysWhyItIsOff()
     QVERIFY(button->isVisible());
     QVERIFY(!button->isEnabled());
     QCOMPARE(button->toolTip(), tip);
+}
+
+// The real --ohess run of ethanol: its modes' equilibrium geometry listed with a
+// column of the charges in charges, in atom order; the drawing's options wait for a
+// drawing.
+void TestGeometryWindowFallback::tableListsTheCharges()
+{
+    QVERIFY(copyRun("thermo_ethanol", jobFolder()));
+    auto progress = progressWindow(jobIn(jobFolder()), f->dialogs);
+    JobGeometryWindow *window = openGeometry(progress.get());
+    QVERIFY(window);
+    QVERIFY(!window->view()->drawsIn3D());
+    const auto *table = window->findChild<QTableView *>("atomTable");
+    QCOMPARE(table->model()->columnCount(), 5);
+    QCOMPARE(table->model()->headerData(4, Qt::Horizontal).toString(),
+             QStringLiteral("Charge (e)"));
+    const QStringList rows = atomRows(window);
+    QCOMPARE(rows.size(), 9);
+    const QList<QByteArray> charges = readFile(jobFolder() + "/charges").trimmed().split('\n');
+    QCOMPARE(charges.size(), 9);
+    for (int atom = 0; atom < 9; ++atom) {
+        const QStringList fields = rows[atom].split(' ');
+        QCOMPARE(fields.size(), 5);
+        QCOMPARE(fields[0], QString(atom < 2 ? "C" : atom == 2 ? "O" : "H"));
+        QCOMPARE(fields[4], QString::number(charges[atom].trimmed().toDouble(), 'f', 3));
+    }
+    auto *byCharge = window->findChild<QCheckBox *>("colourByChargeBox");
+    auto *bondOrders = window->findChild<QCheckBox *>("showBondOrdersBox");
+    QVERIFY(byCharge->isVisible() && !byCharge->isEnabled());
+    QCOMPARE(byCharge->toolTip(),
+             QStringLiteral("Needs the 3D view; the table lists the charges."));
+    QVERIFY(bondOrders->isVisible() && !bondOrders->isEnabled());
 }
 
 QTEST_MAIN(TestGeometryWindowFallback)

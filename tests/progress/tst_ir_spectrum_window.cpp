@@ -38,10 +38,7 @@ void TestIrSpectrumWindow::cleanup()
 void TestIrSpectrumWindow::bandClickMovesItsModeInTheGeometryWindow()
 {
     const QString job = workingDir->path() + "/ethanol";
-    QVERIFY(QDir().mkpath(job));
-    QVERIFY(QFile::copy(qEnvironmentVariable("TOVALIN_TEST_DATA") + "/ethanol.xyz",
-                        job + "/ethanol.xyz"));
-    QVERIFY(runXtb(job, {"ethanol.xyz", "--ohess"}));
+    QCOMPARE(runXtbIn(job, "ethanol.xyz", {"--ohess"}), 0);
     QFile written(job + "/vibspectrum");
     QVERIFY(written.open(QIODevice::ReadOnly));
     const auto lines = std::get<QVector<SpectrumLine>>(readVibSpectrum(written.readAll()));

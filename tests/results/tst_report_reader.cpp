@@ -18,6 +18,12 @@ QString number(double value)
     return QString::number(value, 'g', 17);
 }
 
+// As xtb printed it, for numbers of few digits.
+QString shortest(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 QString optionalNumber(const std::optional<double> &value)
 {
     return value ? number(*value) : QStringLiteral("none");
@@ -40,6 +46,23 @@ QString rootCauses(const ReportValues &values, ReportMessage::Kind kind)
         if (message.kind == kind)
             causes << message.rootCause;
     return causes.isEmpty() ? QStringLiteral("none") : causes.join(QStringLiteral(" | "));
+}
+
+// "HOMO 10, LUMO 11; 18 rows: 1 2 -18.6661, …", every row with its occupation, if any.
+QString orbitalsText(const ReportValues &v)
+{
+    if (v.orbitals.isEmpty() && !v.homo && !v.lumo)
+        return QStringLiteral("none");
+    QStringList rows;
+    for (const OrbitalEnergy &orbital : v.orbitals)
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(orbital.number)
+                    .arg(orbital.occupation ? shortest(*orbital.occupation) : QStringLiteral("-"))
+                    .arg(shortest(orbital.energy));
+    return QStringLiteral("HOMO %1, LUMO %2; %3 rows: %4")
+        .arg(optionalInteger(v.homo), optionalInteger(v.lumo))
+        .arg(v.orbitals.size())
+        .arg(rows.join(QStringLiteral(", ")));
 }
 
 // The reader's value for a key of the expectation tables, as text. Numbers are
@@ -107,6 +130,13 @@ QString actual(const ReportValues &v, const QString &key)
         return optionalNumber(v.homoLumoGap);
     if (key == QLatin1String("dipole"))
         return optionalNumber(v.dipole);
+    if (key == QLatin1String("orbitals"))
+        return orbitalsText(v);
+    if (key == QLatin1String("dipoleVector"))
+        return v.dipoleVector ? QStringList{number(v.dipoleVector->x), number(v.dipoleVector->y),
+                                            number(v.dipoleVector->z)}
+                                    .join(QLatin1Char(','))
+                              : QStringLiteral("none");
     if (key == QLatin1String("gsolv"))
         return optionalNumber(v.gsolv);
     if (key == QLatin1String("charge"))
@@ -189,23 +219,15 @@ ReportValues readWhole(const QByteArray &report)
 // Tells where two values differ, for a failure message.
 QString difference(const ReportValues &a, const ReportValues &b)
 {
-    const char *keys[] = {"version",      "method",
-                          "call",         "electrons",
-                          "restarted",    "solvation",
-                          "optimization", "md",
-                          "mdSteps",      "lastMdStep",
-                          "mdFinished",   "mdUnstable",
-                          "average",      "cycles",
-                          "lastCycle",    "converged",
-                          "failedIn",     "sccFailedWithin",
-                          "energy",       "gradient",
-                          "gap",          "dipole",
-                          "gsolv",        "charge",
-                          "frequencies",  "frequencyRange",
-                          "imaginary",    "nonStationary",
-                          "thermo",       "wall",
-                          "error",        "warning",
-                          "errorDetail",  "finished"};
+    const char *keys[] = {"version",   "method",          "call",         "electrons",
+                          "restarted", "solvation",       "optimization", "md",
+                          "mdSteps",   "lastMdStep",      "mdFinished",   "mdUnstable",
+                          "average",   "cycles",          "lastCycle",    "converged",
+                          "failedIn",  "sccFailedWithin", "energy",       "gradient",
+                          "gap",       "dipole",          "orbitals",     "dipoleVector",
+                          "gsolv",     "charge",          "frequencies",  "frequencyRange",
+                          "imaginary", "nonStationary",   "thermo",       "wall",
+                          "error",     "warning",         "errorDetail",  "finished"};
     for (const char *key : keys) {
         const QString name = QLatin1String(key);
         if (actual(a, name) != actual(b, name))
@@ -260,6 +282,9 @@ class TestReportReader : public QObject
     void garbageAndOverlongLinesAreSurvived();
     void csvReadsBackAsTheReaderGaveIt_data();
     void csvReadsBackAsTheReaderGaveIt();
+    void orbitalsAndDipoleVectorOfRealReports_data();
+    void orbitalsAndDipoleVectorOfRealReports();
+    void dipoleVectorIsAsLongAsXtbsTotal();
 };
 
 void TestReportReader::valuesOfRealReports_data()
@@ -622,6 +647,111 @@ void TestReportReader::csvReadsBackAsTheReaderGaveIt()
     QCOMPARE(stepCsv.left(stepCsv.indexOf('\n')),
              QByteArray("step,time (ps),mean Epot (Eh),Ekin (Eh),T (K),Etot (Eh)"));
     QCOMPARE(csvNumbers(stepCsv), steps);
+}
+
+void TestReportReader::orbitalsAndDipoleVectorOfRealReports_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QStringList>("frontier"); // "number occupation eV" of HOMO-2 … LUMO+2
+    QTest::addColumn<QString>("homoLumo");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("dipoleVector");
+
+    QTest::newRow("GFN2 water: no LUMO+2 listed")
+        << xtbruns::report("sp_gfn2")
+        << QStringList{"2 2 -15.4144", "3 2 -14.0059", "4 2 -12.1769", "5 - 2.4528", "6 - 6.6834"}
+        << "4,5" << 6 << "0,-0,-0.894";
+    QTest::newRow("GFN1: the dipole from the electron density")
+        << xtbruns::report("sp_gfn1") << QStringList{"2 2 -16.6298", "3 2 -14.9387", "4 2 -13.6206",
+                                                     "5 - -4.2936",  "6 - -1.3584",  "7 - 9.1661"}
+        << "4,5" << 8 << "-0,0,-1.1172";
+    QTest::newRow("GFN0") << xtbruns::report("sp_gfn0")
+                          << QStringList{"2 2 -15.2859", "3 2 -13.1722", "4 2 -11.692",
+                                         "5 - -5.5576",  "6 - -2.5509",  "7 - 6.2926"}
+                          << "4,5" << 8 << "-0,0,-0.7266";
+    QTest::newRow("radical cation: fractional occupations")
+        << xtbruns::report("sp_radical_cation")
+        << QStringList{"2 1.6667 -21.3707", "3 1.6667 -21.3707", "4 1.6667 -21.3707",
+                       "5 - -3.6213",       "6 - -2.1295",       "7 - -2.1295"}
+        << "4,5" << 8 << "0,-0,-0";
+    QTest::newRow("benzene: rows of \"...\" for the orbitals left out")
+        << xtbruns::report("opt_extreme_benzene_growth")
+        << QStringList{"13 2 -11.4668", "14 2 -10.9533", "15 2 -10.9533",
+                       "16 - -6.019",   "17 - -6.0189",  "18 - -2.4468"}
+        << "15,16" << 26 << "-0,-0,0";
+    QTest::newRow("ethanol after --ohess")
+        << xtbruns::report("thermo_ethanol")
+        << QStringList{"8 2 -12.7243", "9 2 -12.0361", "10 2 -11.1902",
+                       "11 - 1.7038",  "12 - 3.0288",  "13 - 3.6788"}
+        << "10,11" << 18 << "-0.555,-0.472,-0.29";
+    QTest::newRow("one atom") << xtbruns::report("sp_neon_atom")
+                              << QStringList{"2 2 -18.7373", "3 2 -18.7373", "4 2 -18.7373",
+                                             "5 - -5.5178",  "6 - -5.5178",  "7 - -5.5178"}
+                              << "4,5" << 9 << "0,0,0";
+    QTest::newRow("GFN-FF prints neither")
+        << xtbruns::report("sp_gfnff") << QStringList() << "none,none" << 0 << "none";
+    QTest::newRow("SCC not converged: no printout")
+        << xtbruns::report("err_scc_not_converged") << QStringList() << "none,none" << 0 << "none";
+    QTest::newRow("a later printout replaces the earlier one")
+        << xtbruns::report("sp_gfn1") + xtbruns::report("sp_gfn2")
+        << QStringList{"2 2 -15.4144", "3 2 -14.0059", "4 2 -12.1769", "5 - 2.4528", "6 - 6.6834"}
+        << "4,5" << 6 << "0,-0,-0.894";
+}
+
+// The orbital table's rows around the gap, with the rows xtb marks HOMO and LUMO, and
+// the dipole's x, y and z as the report prints them.
+void TestReportReader::orbitalsAndDipoleVectorOfRealReports()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(QStringList, frontier);
+    QFETCH(QString, homoLumo);
+    QFETCH(int, rows);
+    QFETCH(QString, dipoleVector);
+
+    const ReportValues values = readWhole(report);
+    QCOMPARE(optionalInteger(values.homo) + QLatin1Char(',') + optionalInteger(values.lumo),
+             homoLumo);
+    QCOMPARE(values.orbitals.size(), rows);
+    QStringList around;
+    for (const OrbitalEnergy &orbital : values.orbitals) {
+        const int fromHomo = values.homo ? orbital.number - *values.homo : 99;
+        const int fromLumo = values.lumo ? orbital.number - *values.lumo : 99;
+        if ((fromHomo >= -2 && fromHomo <= 0) || (fromLumo >= 0 && fromLumo <= 2))
+            around << QStringLiteral("%1 %2 %3")
+                          .arg(orbital.number)
+                          .arg(orbital.occupation ? shortest(*orbital.occupation)
+                                                  : QStringLiteral("-"))
+                          .arg(shortest(orbital.energy));
+    }
+    QCOMPARE(around, frontier);
+    QVERIFY2(sameValue(actual(values, QStringLiteral("dipoleVector")), dipoleVector),
+             qPrintable(actual(values, QStringLiteral("dipoleVector"))));
+}
+
+// xtb prints x, y and z in e·bohr to three decimals and their length in Debye, worked
+// out before the rounding: the length of the rounded vector, converted, is within
+// that rounding of xtb's own, in every real report that has a dipole.
+void TestReportReader::dipoleVectorIsAsLongAsXtbsTotal()
+{
+    // Each component off by up to 0.0005 e·bohr, the total by 0.0005 Debye.
+    const double rounding = std::sqrt(3.0) * 0.0005 * debyePerAtomicUnit + 0.0005;
+    int checked = 0;
+    for (const QString &run : xtbruns::all()) {
+        const ReportValues values = readWhole(xtbruns::report(run));
+        QCOMPARE(values.dipoleVector.has_value(), values.dipole.has_value());
+        if (!values.dipoleVector)
+            continue;
+        const DipoleVector &d = *values.dipoleVector;
+        const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) * debyePerAtomicUnit;
+        QVERIFY2(std::fabs(length - *values.dipole) <= rounding,
+                 qPrintable(QStringLiteral("%1: %2 Debye from x, y, z, xtb says %3")
+                                .arg(run)
+                                .arg(length)
+                                .arg(*values.dipole)));
+        if (*values.dipole > 1)
+            ++checked;
+    }
+    QVERIFY2(checked >= 15, qPrintable(QString::number(checked)));
 }
 
 QTEST_APPLESS_MAIN(TestReportReader)

@@ -38,7 +38,7 @@ QStringList rows(const QListWidget *list)
     return texts;
 }
 
-QStringList atomRows(const QTableView *table)
+QStringList cellRows(const QTableView *table, const QString &between)
 {
     QStringList rows;
     const QAbstractItemModel *model = table->model();
@@ -46,7 +46,12 @@ QStringList atomRows(const QTableView *table)
         QStringList cells;
         for (int column = 0; column < model->columnCount(); ++column)
             cells << model->index(row, column).data().toString();
-        rows << cells.join(' ');
+        rows << cells.join(between);
     }
     return rows;
+}
+
+QStringList atomRows(const QTableView *table)
+{
+    return cellRows(table, QStringLiteral(" "));
 }

@@ -21,6 +21,8 @@ void doubleClickItem(QListWidget *list, QListWidgetItem *item);
 // The texts of a list's items, top to bottom.
 QStringList rows(const QListWidget *list);
 
+// The rows of a table view, the texts of each row's cells joined by `between`.
+QStringList cellRows(const QTableView *table, const QString &between);
 // The rows of a structure's atom table as "symbol x y z", as it lists them with or
 // without a drawing.
 QStringList atomRows(const QTableView *table);

@@ -1,6 +1,7 @@
 // The structure view drawing in 3D through the view module, on an X display with
 // OpenGL (CTest runs this under xvfb-run): what is drawn, frames, modes, saving
-// images, and the window a double click on a loaded structure opens.
+// images, atoms coloured by their charges, and the window a double click on a loaded
+// structure opens.
 
 #include "structure_window_checks.h"
 #include "support/drawn_pixels.h"
@@ -11,6 +12,7 @@
 #include "view/structure_view_window.h"
 #include "view_fixtures.h"
 
+#include <QCheckBox>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableView>
@@ -35,6 +37,7 @@ class TestStructureView : public WindowTest
     void modesListImaginaryFirstAndAnimate();
     void saveImageWritesThePngChosen();
     void tooManyAtomsAreListedNotDrawn();
+    void chargesColourOnlyTheAtomsTheyAreFor();
     void doubleClickOpensOneWindowPerStructure();
     void filesDrawThroughTheReaders_data();
     void filesDrawThroughTheReaders();
@@ -321,6 +324,44 @@ void TestStructureView::tooManyAtomsAreListedNotDrawn()
     QVERIFY(drawnPixels(imageOf(v)) > 0);
 }
 
+// Water's charges, negative oxygen and positive hydrogens: "Colour by charge" paints
+// the hydrogens blue, which no element of water is drawn; the legend ends at the
+// largest charge. A structure of other atoms shown next keeps its elements' colours
+// and the options off, saying why.
+void TestStructureView::chargesColourOnlyTheAtomsTheyAreFor()
+{
+    const auto bluish = [](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = colour(image, x, y);
+                count += qBlue(c) > qRed(c) + 40 && qBlue(c) > qGreen(c) + 20 ? 1 : 0;
+            }
+        return count;
+    };
+    StructureView *v = newView();
+    v->setAtomProperties({-0.5635, 0.28175, 0.28175}, {{0, 1, 0.92}, {0, 2, 0.92}});
+    v->showMolecule(water());
+    QVERIFY2(v->drawsIn3D(), qPrintable(v->statusLine()));
+    auto *byCharge = v->findChild<QCheckBox *>("colourByChargeBox");
+    QVERIFY(byCharge->isVisible() && byCharge->isEnabled());
+    QVERIFY(v->findChild<QCheckBox *>("showBondOrdersBox")->isEnabled());
+    const QImage plain = imageOf(v);
+    QCOMPARE(bluish(plain), 0);
+    byCharge->click();
+    QCOMPARE(v->findChild<QLabel *>("chargeLegendLow")->text(), QStringLiteral("−0.57 e"));
+    QCOMPARE(v->findChild<QLabel *>("chargeLegendHigh")->text(), QStringLiteral("+0.57 e"));
+    QTRY_VERIFY(bluish(imageOf(v)) > 50);
+
+    v->showTrajectory(bendingChain(2));
+    QTRY_COMPARE(v->drawnFrame(), 0);
+    QVERIFY(!byCharge->isEnabled());
+    QCOMPARE(byCharge->toolTip(),
+             QStringLiteral("The job's charges are for other atoms than these 29."));
+    QVERIFY(!v->findChild<QWidget *>("chargeLegend")->isVisible());
+    QCOMPARE(bluish(imageOf(v)), 0);
+}
+
 void TestStructureView::doubleClickOpensOneWindowPerStructure()
 {
     const QString water = testData("water.xyz");
@@ -399,6 +440,8 @@ void TestStructureView::filesDrawThroughTheReaders()
     StructureView *view = window->view();
     QVERIFY2(view->drawsIn3D(), qPrintable(view->statusLine()));
     QCOMPARE(footerOf(window), footer + " · " + testData(file));
+    // A loaded file has no charges of its own: no options for them.
+    QVERIFY(!view->findChild<QCheckBox *>("colourByChargeBox")->isVisible());
     // The whole molecule is in view, in the window as it shows.
     QTRY_VERIFY(window->isVisible());
     QVERIFY(drawnPixels(imageOf(view)) > 0);
@@ -409,6 +452,8 @@ void TestStructureView::filesDrawThroughTheReaders()
     QCOMPARE(view->findChild<QLabel *>("frameLabel")->text(), frameLine);
     const QImage first = imageOf(view);
     view->showFrame(frames - 1);
+    // The frame is read from the file off the GUI thread.
+    QTRY_COMPARE(view->drawnFrame(), frames - 1);
     QVERIFY(differingPixels(first, imageOf(view)) > 100);
 }
 

@@ -1,7 +1,9 @@
 // What the structure view says and computes without drawing: the frame line, the
-// order and texts of normal modes, a mode's oscillation, and the atom table.
+// order and texts of normal modes, a mode's oscillation, the atom table with and
+// without charges, and the colour scale of charges.
 
 #include "view/atom_table_model.h"
+#include "view/charge_colours.h"
 #include "view/frame_text.h"
 #include "view/normal_modes.h"
 
@@ -41,6 +43,11 @@ class TestViewValues : public QObject
     void oscillationSwingsTheLargestShiftEitherWay();
     void unfittingOrStillModeLeavesAtomsInPlace();
     void atomTableListsElementsAndCoordinates();
+    void atomTableListsChargesThatFit();
+    void chargeScaleLimit_data();
+    void chargeScaleLimit();
+    void chargeColoursDivergeFromWhite_data();
+    void chargeColoursDivergeFromWhite();
 };
 
 void TestViewValues::frameLine_data()
@@ -201,6 +208,63 @@ void TestViewValues::atomTableListsElementsAndCoordinates()
     model.setPositions({{9, 9, 9}});
     QCOMPARE(row(0), QStringLiteral("C 0.000000 0.000000 0.000000"));
     QCOMPARE(reset.size(), 0);
+}
+
+// A charge per atom adds a column; a list of another length, or none, takes it away;
+// new atoms drop it.
+void TestViewValues::atomTableListsChargesThatFit()
+{
+    AtomTableModel model;
+    model.setAtoms({8, 1, 1}, {{0, 0, 0.1173}, {0, 0.7572, -0.4692}, {0, -0.7572, -0.4692}});
+    model.setCharges({-0.56350193, 0.28175097, 0.28175097});
+    QCOMPARE(model.columnCount(), 5);
+    QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Charge (e)"));
+    QCOMPARE(model.index(0, 4).data().toString(), QStringLiteral("-0.564"));
+    QCOMPARE(model.index(2, 4).data().toString(), QStringLiteral("0.282"));
+    model.setCharges({-0.5, 0.5});
+    QCOMPARE(model.columnCount(), 4);
+    model.setCharges({-0.5, 0.25, 0.25});
+    model.setAtoms({6}, {{0, 0, 0}});
+    QCOMPARE(model.columnCount(), 4);
+}
+
+void TestViewValues::chargeScaleLimit_data()
+{
+    QTest::addColumn<QVector<double>>("charges");
+    QTest::addColumn<double>("limit");
+    QTest::newRow("ethanol: the oxygen's charge, up to the hundredth")
+        << QVector<double>{-0.11829138, 0.08389964, -0.4429003, 0.28575788} << 0.45;
+    QTest::newRow("a positive charge the largest") << QVector<double>{-0.2, 0.613} << 0.62;
+    QTest::newRow("on a hundredth: stays there") << QVector<double>{0.45, -0.1} << 0.45;
+    QTest::newRow("one atom of charge 0") << QVector<double>{0.0} << 0.01;
+    QTest::newRow("none") << QVector<double>{} << 0.01;
+}
+
+void TestViewValues::chargeScaleLimit()
+{
+    QFETCH(QVector<double>, charges);
+    QFETCH(double, limit);
+    QCOMPARE(::chargeScaleLimit(charges), limit);
+}
+
+void TestViewValues::chargeColoursDivergeFromWhite_data()
+{
+    QTest::addColumn<double>("charge");
+    QTest::addColumn<uint>("colour");
+    QTest::newRow("0: white") << 0.0 << 0xffffffu;
+    QTest::newRow("the negative limit: red") << -0.5 << 0xb2182bu;
+    QTest::newRow("beyond it: as at it") << -3.0 << 0xb2182bu;
+    QTest::newRow("the positive limit: blue") << 0.5 << 0x2166acu;
+    QTest::newRow("half way to it") << 0.25 << 0x90b3d6u;
+    QTest::newRow("half way to the negative one") << -0.25 << 0xd98c95u;
+}
+
+// On a scale of ±0.5: the same distance from 0 is as far from white either way.
+void TestViewValues::chargeColoursDivergeFromWhite()
+{
+    QFETCH(double, charge);
+    QFETCH(uint, colour);
+    QCOMPARE(uint(chargeColour(charge, 0.5)), colour);
 }
 
 QTEST_APPLESS_MAIN(TestViewValues)
