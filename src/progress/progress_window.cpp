@@ -88,10 +88,18 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     // The chart and the table first; what a job's files tell beyond them, each on a tab
     // of its own.
     auto *results = new QWidget;
-    auto *resultsLayout = new QHBoxLayout(results);
+    auto *chartAndTable = new QHBoxLayout;
+    chartAndTable->addWidget(chart, 3);
+    chartAndTable->addWidget(resultsTable, 2);
+    // The chart's and the table's own actions go with them; each tab has its own.
+    auto *resultsActions = new QHBoxLayout;
+    resultsActions->addWidget(exportButton);
+    resultsActions->addWidget(savePlotButton);
+    resultsActions->addStretch();
+    auto *resultsLayout = new QVBoxLayout(results);
     resultsLayout->setContentsMargins(0, 0, 0, 0);
-    resultsLayout->addWidget(chart, 3);
-    resultsLayout->addWidget(resultsTable, 2);
+    resultsLayout->addLayout(chartAndTable, 1);
+    resultsLayout->addLayout(resultsActions);
     tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("jobTabs"));
     tabs->addTab(results, QStringLiteral("Results"));
@@ -113,8 +121,6 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     connect(irSpectrumTab, &IrSpectrumTab::normalModeClicked, this,
             &JobProgressWindow::showNormalMode);
     auto *actions = new QHBoxLayout;
-    actions->addWidget(exportButton);
-    actions->addWidget(savePlotButton);
     actions->addWidget(showGeometryButton);
     actions->addStretch();
     auto *layout = new QVBoxLayout(this);
