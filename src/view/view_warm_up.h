@@ -2,8 +2,9 @@
 // start-up the window runs tovalin-view-warm-up, which draws a molecule once, out of
 // sight, so that the OpenGL driver's shader cache holds the drawing's shaders. With
 // Mesa's software OpenGL a new user's first structure window otherwise spends half
-// its time compiling them. Nothing of it stays in the program: the driver and the
-// module load in the helper, which ends; the program only starts it and reaps it.
+// its time compiling them. Nothing of it stays in the program: the module and the
+// drawing's OpenGL contexts are the helper's, which ends; the program only starts it
+// and reaps it.
 #pragma once
 
 #include <QObject>

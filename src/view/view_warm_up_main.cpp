@@ -4,8 +4,9 @@
 // shader cache on disk (Mesa's is ~/.cache/mesa_shader_cache). A structure window
 // opened afterwards, in any process, finds them there: on Mesa's software OpenGL a
 // new user's first opening then takes half the time. The program runs this a second
-// after start-up (view_warm_up.h), in a process of its own because a driver once
-// loaded stays: some 70 MB in a window that may never show a structure.
+// after start-up (view_warm_up.h), in a process of its own because what a drawing
+// loads stays loaded: the module's libraries and the OpenGL contexts, some 17 MB in a
+// program that may never show a structure.
 // Exit status 0 once drawn, 1 with one line when it could not draw, 2 for a wrong call.
 
 #include "view/molecule_view.h"
@@ -22,8 +23,8 @@
 
 #include <csignal>
 #include <cstdio>
-#include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -54,10 +55,10 @@ int main(int argc, char **argv)
 {
     // Ends with the program, however that ends.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // Takes only time the processors would otherwise idle away: never a moment of the
-    // window's or a job's. The driver's drawing threads, made later, inherit it.
-    const sched_param idle{};
-    sched_setscheduler(0, SCHED_IDLE, &idle);
+    // Gives way to the window and to jobs, yet not wholly: on a computer busy with a
+    // job the warm-up still ends within seconds, not minutes, and its memory goes with
+    // it. The driver's drawing threads, made later, take this priority from here.
+    setpriority(PRIO_PROCESS, 0, 10);
 
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
