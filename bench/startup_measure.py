@@ -8,8 +8,9 @@
 # For each program, runs are interleaved (order alternating every round) and each
 # one starts from a fresh folder under WORKROOT. Time: from just before the process
 # is started until its top-level window is mapped on the X display ($DISPLAY);
-# memory: VmHWM read SETTLE seconds after mapping. Prints "NAME MEDIAN_MS
-# MEDIAN_MIB" per program on stdout, progress on stderr. Needs xev and xdotool.
+# memory: VmHWM and VmRSS read SETTLE seconds after mapping. Prints "NAME MEDIAN_MS
+# MEDIAN_HWM_MIB MEDIAN_RSS_MIB" per program on stdout, progress on stderr. Needs xev
+# and xdotool.
 import os, queue, signal, statistics, subprocess, sys, threading, time
 
 runs, settle, timeout, workroot = int(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
@@ -91,13 +92,14 @@ def main():
                 time.sleep(settle)
                 if proc.poll() is not None:
                     raise SystemExit(f"startup: {name} exited with {proc.returncode} after showing its window")
-                hwm = None
+                memory = {}
                 with open(f"/proc/{proc.pid}/status") as status:
                     for line in status:
-                        if line.startswith("VmHWM:"):
-                            hwm = int(line.split()[1])  # kB
-                if hwm is None:
-                    raise SystemExit(f"startup: no VmHWM for {name}")
+                        key = line.split(":")[0]
+                        if key in ("VmHWM", "VmRSS"):
+                            memory[key] = int(line.split()[1])  # kB
+                if len(memory) != 2:
+                    raise SystemExit(f"startup: no VmHWM or VmRSS for {name}")
             finally:
                 proc.terminate()
                 try:
@@ -106,27 +108,27 @@ def main():
                     proc.kill()
                     proc.wait()
                 children.remove(proc)
-        return (mapped - t0) / 1e6, hwm / 1024.0
+        return (mapped - t0) / 1e6, memory["VmHWM"] / 1024.0, memory["VmRSS"] / 1024.0
 
     for name, path in programs:
         one_run(name, path, "warmup")
 
-    results = {name: ([], []) for name, _ in programs}
+    results = {name: ([], [], []) for name, _ in programs}
     for i in range(runs):
         order = programs if i % 2 == 0 else programs[::-1]
         for name, path in order:
-            ms, mib = one_run(name, path, str(i))
-            results[name][0].append(ms)
-            results[name][1].append(mib)
+            for figures, value in zip(results[name], one_run(name, path, str(i))):
+                figures.append(value)
         log("run %d/%d: %s" % (i + 1, runs, ", ".join(
             "%s %.0f ms %.1f MiB" % (n, results[n][0][-1], results[n][1][-1]) for n, _ in programs)))
 
     for name, _ in programs:
-        times, mems = results[name]
-        log("%s: time min %.0f / median %.0f / max %.0f ms; VmHWM min %.1f / median %.1f / max %.1f MiB"
+        times, hwms, rsss = results[name]
+        log("%s: time min %.0f / median %.0f / max %.0f ms; VmHWM min %.1f / median %.1f / max %.1f MiB;"
+            " VmRSS median %.1f MiB"
             % (name, min(times), statistics.median(times), max(times),
-               min(mems), statistics.median(mems), max(mems)))
-        print(name, statistics.median(times), statistics.median(mems))
+               min(hwms), statistics.median(hwms), max(hwms), statistics.median(rsss)))
+        print(name, statistics.median(times), statistics.median(hwms), statistics.median(rsss))
 
 try:
     main()

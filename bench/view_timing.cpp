@@ -1,7 +1,9 @@
 // Times of the structure view on a display with OpenGL, for bench/view_drawing:
 //   view_timing first-open FILE   ms from a double click's handler to the first frame
-//                                 on screen: module load, window, file read, drawing.
-//                                 Once per process, as the module loads once.
+//                                 on screen: module load, window, file read, drawing,
+//                                 with a main window shown before, as in the program.
+//                                 Once per process, as the module loads once; what the
+//                                 driver's shader cache holds is the caller's to set.
 //   view_timing frame-update      ms of one frame update of 1,000 atoms, from
 //                                 showFrame() to the frame on screen, each on a line;
 //                                 their mean CPU time on standard error.
@@ -20,6 +22,7 @@
 #include <QEventLoop>
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -58,6 +61,13 @@ double processCpuMs()
 
 int firstOpen(const QString &path)
 {
+    // The program's main window is on screen when a structure is double-clicked, and
+    // with it the OpenGL driver, through which Qt chooses the windows' visuals on X.
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    mainWindow.show();
+    while (!mainWindow.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double cpuBefore = processCpuMs();
     QElapsedTimer timer;
     timer.start();

@@ -9,6 +9,7 @@
 #include "jobs/job_monitor.h"
 #include "ui_mainwindow.h"
 #include "view/structure_view_window.h"
+#include "view/view_warm_up.h"
 
 void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
 {
@@ -167,6 +168,9 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
                      [this, structureViews](QListWidgetItem *item) {
                          structureViews->open(item->text(), *dialogs);
                      });
+    // A second after start-up, the first opening of a 3D view is prepared for, in a
+    // helper process (view/view_warm_up.h).
+    new ViewWarmUp(MainWindow);
 }
 
 // A timer that refreshes one resource indicator from the event loop on, until the

@@ -46,14 +46,32 @@ ViewModule loadModule(const QString &path)
     return ViewModule{factory, QString()};
 }
 
+QString firstThatExists(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+// The files the module is looked for in, in order; none in a build without it.
+QStringList moduleFilesLookedAt()
+{
+    if (qEnvironmentVariableIsSet("TOVALIN_VIEW_MODULE"))
+        return {qEnvironmentVariable("TOVALIN_VIEW_MODULE")};
+    if (!TOVALIN_VIEW_MODULE_BUILT)
+        return {};
+    return viewModuleCandidates(runningProgramFolder());
+}
+
 } // namespace
 
 ViewModule loadViewModule(const QStringList &candidates)
 {
-    for (const QString &path : candidates) {
-        if (QFileInfo::exists(path))
-            return loadModule(path);
-    }
+    const QString path = firstThatExists(candidates);
+    if (!path.isEmpty())
+        return loadModule(path);
     return unavailable(QStringLiteral("the 3D view module is not installed (looked for %1)")
                            .arg(candidates.join(QStringLiteral(" and "))));
 }
@@ -61,11 +79,15 @@ ViewModule loadViewModule(const QStringList &candidates)
 const ViewModule &viewModule()
 {
     static const ViewModule module = [] {
-        if (qEnvironmentVariableIsSet("TOVALIN_VIEW_MODULE"))
-            return loadViewModule({qEnvironmentVariable("TOVALIN_VIEW_MODULE")});
-        if (!TOVALIN_VIEW_MODULE_BUILT)
+        const QStringList candidates = moduleFilesLookedAt();
+        if (candidates.isEmpty())
             return unavailable(QStringLiteral("this build of Tovalin has no 3D view"));
-        return loadViewModule(viewModuleCandidates(runningProgramFolder()));
+        return loadViewModule(candidates);
     }();
     return module;
+}
+
+QString viewModuleFile()
+{
+    return firstThatExists(moduleFilesLookedAt());
 }

@@ -29,3 +29,7 @@ ViewModule loadViewModule(const QStringList &candidates);
 // TOVALIN_VIEW_MODULE in the environment names a module file to load instead of
 // looking among the helpers (tests and unusual installations use it).
 const ViewModule &viewModule();
+
+// The file viewModule() loads, found the same way without loading it; empty when
+// there is none.
+QString viewModuleFile();

@@ -28,6 +28,7 @@ set(layer_tovalin_gui 5)
 set(layer_tovalin 5)
 set(layer_tovalin-structure-reader apart)
 set(layer_tovalin_view_module apart)
+set(layer_tovalin-view-warm-up apart)
 set(apart_may_include_up_to 2)
 
 # Folders that never include others, whatever library a file of theirs builds into.

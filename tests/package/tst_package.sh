@@ -119,13 +119,17 @@ expected=(
     /usr/share/metainfo/org.example.Tovalin.metainfo.xml
     /usr/share/mime/packages/org.example.Tovalin.xml
 )
-# The 3D view module, in a build with it.
-[[ -e $build/src/libtovalin_view_module.so ]] &&
-    expected+=(/usr/libexec/tovalin/libtovalin_view_module.so)
+# The 3D view module and its warm-up program, in a build with them.
+helpers=(/usr/libexec/tovalin/tovalin-structure-reader)
+if [[ -e $build/src/libtovalin_view_module.so ]]; then
+    expected+=(/usr/libexec/tovalin/libtovalin_view_module.so
+               /usr/libexec/tovalin/tovalin-view-warm-up)
+    helpers+=(/usr/libexec/tovalin/tovalin-view-warm-up)
+fi
 packaged=$(dpkg -L tovalin | while read -r path; do [[ -d $path ]] || echo "$path"; done | sort)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$packaged") ||
     fail "the package holds other files"
-for program in /usr/bin/tovalin /usr/libexec/tovalin/tovalin-structure-reader; do
+for program in /usr/bin/tovalin "${helpers[@]}"; do
     [[ -x $program ]] || fail "$program is not executable"
 done
 [[ $(/usr/bin/tovalin --version) == "tovalin 1.02" ]] || fail "tovalin --version: $(/usr/bin/tovalin --version)"
