@@ -45,7 +45,9 @@ struct Band
 // it: eight places at a time instead of four, and it keeps its speed in the window,
 // where the older encoding, after the drawing code has run, took ten times as long as
 // alone (16 ms against 1.7 ms for 2,994 bands, on AMD EPYC).
-#if defined(__x86_64__) && defined(__GNUC__)
+// Not under ThreadSanitizer, whose instrumented resolver runs before the sanitizer is
+// set up, while the program is still being loaded, and crashes it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 #define WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
 #else
 #define WITH_AVX2_CLONE

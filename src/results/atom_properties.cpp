@@ -52,8 +52,12 @@ Result<QVector<BondOrder>> readBondOrders(const QByteArray &bytes)
     const QString fault =
         readRecords(bytes, "two atom numbers and a bond order", [&](LineScanner &line) {
             const std::optional<int> first = line.integer();
-            const std::optional<int> second = first ? line.integer() : std::nullopt;
-            const std::optional<double> order = second ? line.number() : std::nullopt;
+            if (!first)
+                return false;
+            const std::optional<int> second = line.integer();
+            if (!second)
+                return false;
+            const std::optional<double> order = line.number();
             line.skipBlanks();
             if (!order || !line.atEnd() || *first < 1 || *second < 1 || *first == *second)
                 return false;
