@@ -12,6 +12,7 @@
 #include "progress_texts.h"
 #include "properties_tab.h"
 #include "results/results_csv.h"
+#include "thermo_tab.h"
 #include "view/normal_modes.h"
 #include "view/structure_view.h"
 
@@ -84,6 +85,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     showGeometryButton->setObjectName(QStringLiteral("showGeometryButton"));
     connect(showGeometryButton, &QPushButton::clicked, this, &JobProgressWindow::showGeometry);
     connect(chart, &EnergyChart::clickedAt, this, &JobProgressWindow::onChartClicked);
+    thermoTab = new ThermoTab(dialogs);
 
     // The chart and the table first; what a job's files tell beyond them, each on a tab
     // of its own.
@@ -120,6 +122,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     tabs->setTabVisible(tabs->addTab(irSpectrumTab, QStringLiteral("IR spectrum")), false);
     connect(irSpectrumTab, &IrSpectrumTab::normalModeClicked, this,
             &JobProgressWindow::showNormalMode);
+    tabs->addTab(thermoTab, QStringLiteral("Thermochemistry"));
     auto *actions = new QHBoxLayout;
     actions->addWidget(showGeometryButton);
     actions->addStretch();
@@ -142,6 +145,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     showValues();
     showOutcome();
     updateGeometryButton();
+    showThermochemistry();
 }
 
 JobProgressWindow::~JobProgressWindow()
@@ -216,6 +220,7 @@ void JobProgressWindow::takeReport(const JobOutcome &outcome, const JobFolderRes
                 true);
     showValues();
     showOutcome();
+    showThermochemistry();
 }
 
 void JobProgressWindow::takeGeometry(const JobGeometry &found)
@@ -413,4 +418,19 @@ void JobProgressWindow::onChartClicked(double x)
     const int frame = frameNearest(geometry.chartX, x);
     if (geometryShown && frame >= 0)
         geometryShown->view()->showFrame(frame);
+}
+
+void JobProgressWindow::showThermochemistry()
+{
+    // The Hessian belongs to the optimized geometry after an optimization, else to the
+    // input structure.
+    const QString geometry = shown.hasOptimization() ? QStringLiteral("xtbopt.xyz")
+                                                     : paths::fileName(job.request.structurePath);
+    thermoTab->setJob(job.request.jobFolder, job.request.jobName, geometry, shown);
+    const int tab = tabs->indexOf(thermoTab);
+    tabs->setTabEnabled(tab, thermoTab->hasThermochemistry());
+    tabs->setTabToolTip(tab, thermoTab->hasThermochemistry()
+                                 ? QStringLiteral("Thermochemistry from the job's Hessian")
+                                 : QStringLiteral("Shown for a frequency job (--hess or --ohess) "
+                                                  "once its report gives the thermochemistry"));
 }

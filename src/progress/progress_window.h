@@ -12,6 +12,7 @@
 // (ir_spectrum_tab.h), whose click on a band shows that mode moving in the geometry
 // window, and which marks the band of the mode selected there. ProgressWindows opens
 // them, one per job.
+// A frequency job's thermochemistry has a tab of its own (thermo_tab.h).
 #pragma once
 
 #include "ir_spectrum.h"
@@ -40,6 +41,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class ThermoTab;
 
 class JobProgressWindow : public QWidget
 {
@@ -81,6 +83,7 @@ class JobProgressWindow : public QWidget
     void onGeometryFrameChanged(int frame);
     void onChartClicked(double x);
     void showNormalMode(int mode);
+    void showThermochemistry();
     void writeOffThread(const QString &path, const std::function<QByteArray()> &bytes,
                         const QString &doneLine);
 
@@ -110,6 +113,7 @@ class JobProgressWindow : public QWidget
     QPushButton *exportButton;
     QPushButton *savePlotButton;
     QPushButton *showGeometryButton;
+    ThermoTab *thermoTab;
 
     // Set as the window goes: a trajectory still being read through is left.
     std::atomic<bool> closing{false};

@@ -122,10 +122,14 @@ void TestThermoRun::init()
     for (const QString &name : QDir(xtbruns::folder(run)).entryList(QDir::Files))
         QVERIFY(writeFile(jobFolder + QLatin1Char('/') + name, xtbruns::file(run, name)));
     useXtbIn(QStringLiteral("/usr/bin"));
+    // Temporary folders of this test's own, which runs of other tests never share.
+    QVERIFY(QDir(workingDir->path()).mkdir(QStringLiteral("tmp")));
+    qputenv("TMPDIR", QFile::encodeName(workingDir->path() + QStringLiteral("/tmp")));
 }
 
 void TestThermoRun::cleanup()
 {
+    qunsetenv("TMPDIR");
     workingDir.reset();
 }
 
@@ -196,10 +200,9 @@ void TestThermoRun::scaleFactorScalesTheFrequencies()
 void TestThermoRun::jobFolderIsLeftUntouched()
 {
     const QStringList before = snapshotOf(jobFolder);
-    const QStringList runsBefore = runFolders();
     QVERIFY(!errorOf(compute(at({200, 298.15, 400}))));
     QCOMPARE(snapshotOf(jobFolder), before);
-    QCOMPARE(runFolders(), runsBefore);
+    QCOMPARE(runFolders(), QStringList());
 }
 
 enum class Fault {
@@ -279,13 +282,15 @@ void TestThermoRun::whatIsMissingIsOneLine()
         useXtbIn(workingDir->path() + QStringLiteral("/silent"));
         break;
     }
-    const QStringList before = snapshotOf(jobFolder);
+    // A named pipe is not read here either.
+    const bool readable = fault != Fault::HessianPipe;
+    const QStringList before = readable ? snapshotOf(jobFolder) : QStringList();
     const Result<ThermoOutput> computed = compute(at({298.15}));
     QVERIFY(errorOf(computed));
     QCOMPARE(*errorOf(computed), QString(line)
                                      .replace(QLatin1String("<job>"), jobFolder)
                                      .replace(QLatin1String("<dir>"), workingDir->path()));
-    if (fault != Fault::HessianPipe)
+    if (readable)
         QCOMPARE(snapshotOf(jobFolder), before);
 }
 
