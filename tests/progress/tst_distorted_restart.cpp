@@ -93,8 +93,7 @@ void TestDistortedRestart::init()
 {
     openWindow();
     errors = std::make_unique<StderrCapture>();
-    f->dialogs.nextFolders << QStringLiteral("/usr/bin");
-    f->ui.actionDefine_xtb_path->trigger();
+    defineXtbFolder(*f, QStringLiteral("/usr/bin"));
     QVERIFY(QDir(workingDir->path()).mkpath(QStringLiteral("mol")));
 }
 
@@ -120,26 +119,16 @@ QWidget *TestDistortedRestart::openEndedJob(const QString &name)
 
 QWidget *TestDistortedRestart::openStoredEclipsedJob(const QString &name)
 {
-    const QString folder = molFolder() + QLatin1Char('/') + name;
-    QDir().mkpath(folder);
-    for (const QString &file : QDir(xtbruns::folder(eclipsedRun)).entryList(QDir::Files)) {
-        const QString path =
-            folder + QLatin1Char('/') +
-            (file == QLatin1String("job.out") ? name + QStringLiteral(".out") : file);
-        if (!QFileInfo::exists(path))
-            writeFile(path, xtbruns::file(eclipsedRun, file));
-    }
     JobRecord job;
     job.request.id = JobId::create();
     job.request.jobName = name;
-    job.request.jobFolder = folder;
+    job.request.jobFolder = molFolder() + QLatin1Char('/') + name;
     job.request.structurePath = molFolder() + QStringLiteral("/ethanol_eclipsed.xyz");
     job.request.settings.task = Task::Frequencies;
     job.state = JobState::Ended;
-    QWidget *progress = f->jobsMenu->progressWindows()->open(job);
-    const bool read = QTest::qWaitFor(
-        [progress] { return !outcomeLine(progress).endsWith(QLatin1String(": ended")); });
-    return read ? progress : nullptr;
+    return xtbruns::copyAsJobFolder(eclipsedRun, job.request.jobFolder, name)
+               ? openStoredJob(*f, job)
+               : nullptr;
 }
 
 void TestDistortedRestart::oneClickAndRunJobOptimizePastTheImaginaryMode()
@@ -271,13 +260,8 @@ void TestDistortedRestart::xtbhessThatIsANamedPipeIsNotOffered()
 void TestDistortedRestart::noOfferWithoutAnImaginaryMode()
 {
     const QString folder = molFolder() + QStringLiteral("/water");
-    QVERIFY(QDir().mkpath(folder));
-    for (const QString &file :
-         QDir(xtbruns::folder(QStringLiteral("hess_water"))).entryList(QDir::Files))
-        QVERIFY(
-            writeFile(folder + QLatin1Char('/') +
-                          (file == QLatin1String("job.out") ? QStringLiteral("water.out") : file),
-                      xtbruns::file(QStringLiteral("hess_water"), file)));
+    QVERIFY(
+        xtbruns::copyAsJobFolder(QStringLiteral("hess_water"), folder, QStringLiteral("water")));
     // An xtbhess.xyz of an earlier run in a reused folder: the report has no such mode.
     QVERIFY(writeFile(folder + QStringLiteral("/xtbhess.xyz"),
                       xtbruns::file(eclipsedRun, QStringLiteral("xtbhess.xyz"))));
@@ -286,7 +270,8 @@ void TestDistortedRestart::noOfferWithoutAnImaginaryMode()
     job.request.jobName = QStringLiteral("water");
     job.request.jobFolder = folder;
     job.state = JobState::Ended;
-    QWidget *progress = f->jobsMenu->progressWindows()->open(job);
+    QWidget *progress = openStoredJob(*f, job);
+    QVERIFY(progress);
     QTRY_VERIFY(showsGeometryOrSaysWhyNot(progress));
     QVERIFY(!followUpButton(progress)->isVisible());
 }

@@ -78,8 +78,7 @@ void TestProgressRealXtb::init()
 {
     openWindow();
     errors = std::make_unique<StderrCapture>();
-    f->dialogs.nextFolders << QStringLiteral("/usr/bin");
-    f->ui.actionDefine_xtb_path->trigger();
+    defineXtbFolder(*f, QStringLiteral("/usr/bin"));
 }
 
 void TestProgressRealXtb::cleanup()

@@ -14,7 +14,6 @@
 #include "support/temp_working_dir.h"
 #include "support/xtb_runs.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QtTest>
 
@@ -33,19 +32,6 @@ ThermoSettings at(const QVector<double> &temperatures, double scale = 1.0)
     settings.temperatures = temperatures;
     settings.scaleFactor = scale;
     return settings;
-}
-
-// Every file below the folder with its bytes and modification time.
-QStringList snapshotOf(const QString &folder)
-{
-    QStringList entries;
-    for (const QString &name : treeOf(folder)) {
-        const QString path = QDir(folder).filePath(name);
-        entries << name + QLatin1Char(' ') +
-                       QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch()) +
-                       QLatin1Char(' ') + QString::fromLatin1(readFile(path).toBase64());
-    }
-    return entries;
 }
 
 QStringList runFolders()
@@ -118,9 +104,7 @@ void TestThermoRun::init()
 {
     workingDir = std::make_unique<TempWorkingDir>();
     jobFolder = workingDir->path() + QStringLiteral("/mol/ethanol");
-    QVERIFY(QDir().mkpath(jobFolder));
-    for (const QString &name : QDir(xtbruns::folder(run)).entryList(QDir::Files))
-        QVERIFY(writeFile(jobFolder + QLatin1Char('/') + name, xtbruns::file(run, name)));
+    QVERIFY(xtbruns::copyAsJobFolder(run, jobFolder, QStringLiteral("ethanol")));
     useXtbIn(QStringLiteral("/usr/bin"));
     // Temporary folders of this test's own, which runs of other tests never share.
     QVERIFY(QDir(workingDir->path()).mkdir(QStringLiteral("tmp")));
@@ -135,7 +119,7 @@ void TestThermoRun::cleanup()
 
 QString TestThermoRun::useStuckXtb()
 {
-    const QString pidFile = workingDir->path() + QStringLiteral("/pid");
+    QString pidFile = workingDir->path() + QStringLiteral("/pid");
     const QString folder = workingDir->path() + QStringLiteral("/stuck");
     writeStandIn(folder, "echo $$ > '" + QFile::encodeName(pidFile) + "'\nexec sleep 600\n");
     useXtbIn(folder);
@@ -199,7 +183,7 @@ void TestThermoRun::scaleFactorScalesTheFrequencies()
 
 void TestThermoRun::jobFolderIsLeftUntouched()
 {
-    const QStringList before = snapshotOf(jobFolder);
+    const FolderSnapshot before = snapshotOf(jobFolder);
     QVERIFY(!errorOf(compute(at({200, 298.15, 400}))));
     QCOMPARE(snapshotOf(jobFolder), before);
     QCOMPARE(runFolders(), QStringList());
@@ -284,7 +268,7 @@ void TestThermoRun::whatIsMissingIsOneLine()
     }
     // A named pipe is not read here either.
     const bool readable = fault != Fault::HessianPipe;
-    const QStringList before = readable ? snapshotOf(jobFolder) : QStringList();
+    const FolderSnapshot before = readable ? snapshotOf(jobFolder) : FolderSnapshot();
     const Result<ThermoOutput> computed = compute(at({298.15}));
     QVERIFY(errorOf(computed));
     QCOMPARE(*errorOf(computed), QString(line)

@@ -11,13 +11,13 @@
 #include "progress/thermo_table.h"
 #include "results/report_reader.h"
 #include "support/file_access.h"
+#include "support/job_in_window.h"
 #include "support/leftover_processes.h"
 #include "support/process_table.h"
 #include "support/stand_in_xtb.h"
 #include "support/window_fixture.h"
 #include "support/xtb_runs.h"
 
-#include <QDateTime>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QtTest>
@@ -53,18 +53,6 @@ QString thermoMessage(const QWidget *progress)
 void typeInto(const QWidget *progress, const char *field, const QString &text)
 {
     progress->findChild<QLineEdit *>(QLatin1String(field))->setText(text);
-}
-
-QStringList snapshotOf(const QString &folder)
-{
-    QStringList entries;
-    for (const QString &name : treeOf(folder)) {
-        const QString path = QDir(folder).filePath(name);
-        entries << name + QLatin1Char(' ') +
-                       QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch()) +
-                       QLatin1Char(' ') + QString::fromLatin1(readFile(path).toBase64());
-    }
-    return entries;
 }
 
 } // namespace
@@ -120,23 +108,14 @@ void TestThermoTab::cleanup()
 
 QWidget *TestThermoTab::openJobOf(const QString &run, const QString &name)
 {
-    const QString folder = jobFolder(name);
-    QDir().mkpath(folder);
-    for (const QString &file : QDir(xtbruns::folder(run)).entryList(QDir::Files))
-        writeFile(folder + QLatin1Char('/') +
-                      (file == QLatin1String("job.out") ? name + QStringLiteral(".out") : file),
-                  xtbruns::file(run, file));
     JobRecord job;
     job.request.id = JobId::create();
     job.request.jobName = name;
-    job.request.jobFolder = folder;
+    job.request.jobFolder = jobFolder(name);
     job.request.structurePath = workingDir->path() + QStringLiteral("/mol/ethanol.xyz");
     job.state = JobState::Ended;
-    QWidget *progress = f->jobsMenu->progressWindows()->open(job);
-    // The report is read off the GUI thread, then shown.
-    const bool read = QTest::qWaitFor(
-        [progress] { return !outcomeLine(progress).endsWith(QLatin1String(": ended")); });
-    return read ? progress : nullptr;
+    return xtbruns::copyAsJobFolder(run, job.request.jobFolder, name) ? openStoredJob(*f, job)
+                                                                      : nullptr;
 }
 
 void TestThermoTab::reportValuesThenComputedTemperatures()
@@ -154,7 +133,7 @@ void TestThermoTab::reportValuesThenComputedTemperatures()
     QCOMPARE(thermoRows(progress), QStringList{fromReport});
 
     const QString folder = jobFolder(QStringLiteral("ethanol"));
-    const QStringList before = snapshotOf(folder);
+    const FolderSnapshot before = snapshotOf(folder);
     typeInto(progress, "thermoTemperatures", QStringLiteral("200, 298.15, 400"));
     clickButton(progress, "thermoComputeButton");
     QTRY_COMPARE_WITH_TIMEOUT(thermoRows(progress).size(), 4, 30000);
