@@ -83,10 +83,7 @@ class TestDistortedRestart : public WindowTest
 
 void TestDistortedRestart::initTestCase()
 {
-    if (!QFileInfo(QStringLiteral("/usr/bin/xtb")).isExecutable())
-        QSKIP("no xtb in /usr/bin");
-    // Jobs' shells pass this on to xtb, whose OpenMP threads would spin on a busy machine.
-    qputenv("OMP_NUM_THREADS", "1");
+    requireSystemXtb();
 }
 
 void TestDistortedRestart::init()

@@ -66,12 +66,7 @@ class TestProgressRealXtb : public WindowTest
 
 void TestProgressRealXtb::initTestCase()
 {
-    if (!QFileInfo(QStringLiteral("/usr/bin/xtb")).isExecutable())
-        QSKIP("no xtb in /usr/bin");
-    // Jobs' shells pass this on to xtb. xtb's OpenMP threads spin while they wait for
-    // each other: on two cores shared with other work, two threads took minutes for a
-    // dynamics that one thread runs in seconds.
-    qputenv("OMP_NUM_THREADS", "1");
+    requireSystemXtb();
 }
 
 void TestProgressRealXtb::init()

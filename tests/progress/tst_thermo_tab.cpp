@@ -88,8 +88,7 @@ class TestThermoTab : public WindowTest
 
 void TestThermoTab::initTestCase()
 {
-    if (!QFileInfo(QStringLiteral("/usr/bin/xtb")).isExecutable())
-        QSKIP("no xtb in /usr/bin");
+    requireSystemXtb();
 }
 
 void TestThermoTab::init()

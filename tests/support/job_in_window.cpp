@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 void pickStructure(MainWindowFixture &f, const QString &path)
@@ -19,6 +20,16 @@ void defineXtbFolder(MainWindowFixture &f, const QString &folder)
 {
     f.dialogs.nextFolders << folder;
     f.ui.actionDefine_xtb_path->trigger();
+}
+
+void requireSystemXtb()
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/xtb")).isExecutable())
+        QSKIP("no xtb in /usr/bin");
+    // Jobs' shells pass this on to xtb. xtb's OpenMP threads spin while they wait for
+    // each other: on two cores shared with other work, two threads took minutes for a
+    // dynamics that one thread runs in seconds.
+    qputenv("OMP_NUM_THREADS", "1");
 }
 
 QWidget *openStoredJob(MainWindowFixture &f, const JobRecord &job)

@@ -18,6 +18,10 @@ bool selectWaterIn(MainWindowFixture &f, const QString &folder);
 // Sets the xtb folder through File > "Define xtb path", as a user does.
 void defineXtbFolder(MainWindowFixture &f, const QString &folder);
 
+// For the initTestCase of window tests that run the system's xtb (/usr/bin/xtb): skips
+// them all without it, and gives the xtb of their jobs one OpenMP thread.
+void requireSystemXtb();
+
 // Opens the progress window of a job of an earlier run, as the job history does, and
 // waits until its report has been read; null when it was not read in time.
 QWidget *openStoredJob(MainWindowFixture &f, const JobRecord &job);
