@@ -58,6 +58,15 @@ JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui, const QString &histor
 
     jobHistory->follow(ui->jobModel);
     progress = new ProgressWindows(window, *ui);
+    // A follow-up job a progress window set up: its command is built at once, so RUN
+    // JOB is all that is left to press.
+    connect(progress, &ProgressWindows::loadSettingsBackRequested, this,
+            [window, ui](const JobRequest &request) {
+                loadSettingsBack(*ui, request);
+                ui->get_command_button();
+                window->raise();
+                window->activateWindow();
+            });
     studyControls = new StudyControls(window, ui, jobsMenu, jobHistory, progress);
     connect(jobHistory, &JobHistory::unfinishedFound, this,
             [this, ui](const QVector<JobRecord> &unfinished) {

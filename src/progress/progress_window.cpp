@@ -4,6 +4,7 @@
 #include "app/file_writes.h"
 #include "common/paths.h"
 #include "common/text_file.h"
+#include "distorted_restart.h"
 #include "energy_chart.h"
 #include "geometry_window.h"
 #include "ir_spectrum_tab.h"
@@ -12,6 +13,7 @@
 #include "progress_texts.h"
 #include "properties_tab.h"
 #include "results/results_csv.h"
+#include "thermo_tab.h"
 #include "view/normal_modes.h"
 #include "view/structure_view.h"
 
@@ -84,6 +86,17 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     showGeometryButton->setObjectName(QStringLiteral("showGeometryButton"));
     connect(showGeometryButton, &QPushButton::clicked, this, &JobProgressWindow::showGeometry);
     connect(chart, &EnergyChart::clickedAt, this, &JobProgressWindow::onChartClicked);
+    optimizeDistortedButton =
+        new QPushButton(QStringLiteral("Optimize from the distorted geometry"));
+    optimizeDistortedButton->setObjectName(QStringLiteral("optimizeDistortedButton"));
+    optimizeDistortedButton->setToolTip(
+        QStringLiteral("xtb found a significant imaginary frequency and wrote xtbhess.xyz, the "
+                       "geometry pushed along it: copies it beside the job and sets up an "
+                       "optimization with frequencies from it, with this job's settings."));
+    optimizeDistortedButton->hide();
+    connect(optimizeDistortedButton, &QPushButton::clicked, this,
+            &JobProgressWindow::optimizeFromDistorted);
+    thermoTab = new ThermoTab(dialogs);
 
     // The chart and the table first; what a job's files tell beyond them, each on a tab
     // of its own.
@@ -120,8 +133,10 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     tabs->setTabVisible(tabs->addTab(irSpectrumTab, QStringLiteral("IR spectrum")), false);
     connect(irSpectrumTab, &IrSpectrumTab::normalModeClicked, this,
             &JobProgressWindow::showNormalMode);
+    tabs->addTab(thermoTab, QStringLiteral("Thermochemistry"));
     auto *actions = new QHBoxLayout;
     actions->addWidget(showGeometryButton);
+    actions->addWidget(optimizeDistortedButton);
     actions->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(outcomeLabel);
@@ -142,6 +157,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     showValues();
     showOutcome();
     updateGeometryButton();
+    showThermochemistry();
 }
 
 JobProgressWindow::~JobProgressWindow()
@@ -189,8 +205,14 @@ void JobProgressWindow::readFolder()
         QMetaObject::invokeMethod(
             this, [this, computed] { takeProperties(computed); }, Qt::QueuedConnection);
         const JobGeometry found = jobGeometry(folder, read);
+        const bool distorted = offersDistortedRestart(folder, read.report);
         QMetaObject::invokeMethod(
-            this, [this, found] { takeGeometry(found); }, Qt::QueuedConnection);
+            this,
+            [this, found, distorted] {
+                takeGeometry(found);
+                offerDistortedRestart(distorted);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -216,6 +238,7 @@ void JobProgressWindow::takeReport(const JobOutcome &outcome, const JobFolderRes
                 true);
     showValues();
     showOutcome();
+    showThermochemistry();
 }
 
 void JobProgressWindow::takeGeometry(const JobGeometry &found)
@@ -413,4 +436,60 @@ void JobProgressWindow::onChartClicked(double x)
     const int frame = frameNearest(geometry.chartX, x);
     if (geometryShown && frame >= 0)
         geometryShown->view()->showFrame(frame);
+}
+
+void JobProgressWindow::showThermochemistry()
+{
+    // The Hessian belongs to the optimized geometry after an optimization, else to the
+    // input structure.
+    const QString geometry = shown.hasOptimization() ? QStringLiteral("xtbopt.xyz")
+                                                     : paths::fileName(job.request.structurePath);
+    thermoTab->setJob(job.request.jobFolder, job.request.jobName, geometry, shown);
+    const int tab = tabs->indexOf(thermoTab);
+    tabs->setTabEnabled(tab, thermoTab->hasThermochemistry());
+    tabs->setTabToolTip(tab, thermoTab->hasThermochemistry()
+                                 ? QStringLiteral("Thermochemistry from the job's Hessian")
+                                 : QStringLiteral("Shown for a frequency job (--hess or --ohess) "
+                                                  "once its report gives the thermochemistry"));
+}
+
+void JobProgressWindow::offerDistortedRestart(bool offered)
+{
+    optimizeDistortedButton->setVisible(offered);
+}
+
+void JobProgressWindow::optimizeFromDistorted()
+{
+    fileWork.start([this, folder = job.request.jobFolder, copy = distortedCopyPath(job.request)] {
+        const Result<QByteArray> geometry = readDistortedGeometry(folder);
+        const bool copyExists = QFileInfo::exists(copy) || QFileInfo(copy).isSymLink();
+        QMetaObject::invokeMethod(
+            this, [this, geometry, copyExists] { copyDistorted(geometry, copyExists); },
+            Qt::QueuedConnection);
+    });
+}
+
+void JobProgressWindow::copyDistorted(const Result<QByteArray> &geometry, bool copyExists)
+{
+    if (const QString *error = errorOf(geometry))
+        return showMessage(QStringLiteral("Cannot optimize from the distorted geometry: ") +
+                           *error);
+    const QString copy = distortedCopyPath(job.request);
+    if (copyExists &&
+        !dialogs.askYesNo(QStringLiteral("Replace file"),
+                          QStringLiteral("%1 exists already. Replace it with the distorted "
+                                         "geometry of %2?")
+                              .arg(copy, job.request.jobName)))
+        return showMessage(QStringLiteral("Kept %1 as it was; nothing was set up").arg(copy));
+    const JobRequest next = distortedRestart(job.request, copy);
+    const QString done =
+        QStringLiteral("Copied %1 to %2: set up %3, press RUN JOB in the main window")
+            .arg(paths::join(job.request.jobFolder, distortedGeometryFile), copy, next.jobName);
+    writeFileOffThread(
+        fileWork, this, copy, [bytes = std::get<QByteArray>(geometry)] { return bytes; }, done,
+        [this, done, next](const QString &line) {
+            showMessage(line);
+            if (line == done)
+                emit loadSettingsBackRequested(next);
+        });
 }

@@ -12,6 +12,10 @@
 // (ir_spectrum_tab.h), whose click on a band shows that mode moving in the geometry
 // window, and which marks the band of the mode selected there. ProgressWindows opens
 // them, one per job.
+// A frequency job's thermochemistry has a tab of its own (thermo_tab.h). After a
+// significant imaginary frequency, "Optimize from the distorted geometry" copies
+// xtbhess.xyz beside the job and asks for the job that optimizes from it
+// (distorted_restart.h).
 #pragma once
 
 #include "ir_spectrum.h"
@@ -40,6 +44,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class ThermoTab;
 
 class JobProgressWindow : public QWidget
 {
@@ -62,6 +67,10 @@ class JobProgressWindow : public QWidget
     // The open geometry window; null when there is none.
     JobGeometryWindow *geometryWindow() const;
 
+  signals:
+    // The settings of a job to run next, for the main window to take as a user would.
+    void loadSettingsBackRequested(const JobRequest &request);
+
   private:
     void followReport();
     void readFolder();
@@ -81,6 +90,10 @@ class JobProgressWindow : public QWidget
     void onGeometryFrameChanged(int frame);
     void onChartClicked(double x);
     void showNormalMode(int mode);
+    void showThermochemistry();
+    void offerDistortedRestart(bool offered);
+    void optimizeFromDistorted();
+    void copyDistorted(const Result<QByteArray> &geometry, bool copyExists);
     void writeOffThread(const QString &path, const std::function<QByteArray()> &bytes,
                         const QString &doneLine);
 
@@ -110,6 +123,8 @@ class JobProgressWindow : public QWidget
     QPushButton *exportButton;
     QPushButton *savePlotButton;
     QPushButton *showGeometryButton;
+    QPushButton *optimizeDistortedButton;
+    ThermoTab *thermoTab;
 
     // Set as the window goes: a trajectory still being read through is left.
     std::atomic<bool> closing{false};

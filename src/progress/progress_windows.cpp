@@ -25,6 +25,8 @@ JobProgressWindow *ProgressWindows::open(const JobRecord &job)
     if (!window) {
         window = new JobProgressWindow(job, ui.jobModel, *ui.dialogs, owner);
         windows.insert(job.request.id, window);
+        connect(window, &JobProgressWindow::loadSettingsBackRequested, this,
+                &ProgressWindows::loadSettingsBackRequested);
         connect(window, &QObject::destroyed, this,
                 [this, id = job.request.id] { windows.remove(id); });
     }

@@ -33,6 +33,11 @@ class ProgressWindows : public QObject
     // The open window of the job; null when there is none.
     JobProgressWindow *find(const JobId &id) const;
 
+  signals:
+    // A window asks for the settings of a job to run next to be put into the main
+    // window (JobProgressWindow::loadSettingsBackRequested).
+    void loadSettingsBackRequested(const JobRequest &request);
+
   private:
     QWidget *owner;
     Ui_MainWindow &ui;

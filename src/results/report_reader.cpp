@@ -189,9 +189,10 @@ void ReportReader::readLine(const char *begin, const char *end)
         break;
     }
     case 'T':
-        if (line.skip("T/K "))
+        if (line.skip("T/K ")) {
             place.inThermoTable = true;
-        else if (indent == 1 && place.inMdAverages)
+            current.thermoRows.clear();
+        } else if (indent == 1 && place.inMdAverages)
             readMdAverageLine(line);
         break;
     case 'E':
@@ -238,6 +239,12 @@ void ReportReader::readLine(const char *begin, const char *end)
             place.expectDipole = false;
         break;
     case 'f':
+        if (indent == 1 && line.skip("found ")) {
+            const std::optional<int> count = line.integer();
+            if (count && line.skipWord("significant imaginary"))
+                current.significantImaginaryFrequencies = *count;
+            break;
+        }
         // "full:   x   y   z   total": the quadrupole's "full:" line has six numbers.
         if (place.expectDipole && line.skip("full:")) {
             double values[4];
@@ -470,17 +477,25 @@ bool ReportReader::readMdStep(LineScanner line)
 }
 
 // "    298.15    0.378102E-02    0.239061E-01    0.213990E-01    0.250710E-02":
-// T, H(0)-H(T)+PV, H(T), T*S, G(T).
+// T, H(0)-H(T)+PV, H(T), T*S, G(T). With several temperatures the last row ends with
+// "(used)".
 bool ReportReader::readThermoRow(LineScanner line)
 {
-    std::optional<double> values[5];
-    for (std::optional<double> &value : values)
-        if (!(value = line.number()))
+    ThermoRow row;
+    double *const columns[] = {&row.temperature, &row.thermalEnthalpy, &row.enthalpy,
+                               &row.entropyTerm, &row.freeEnergy};
+    for (double *column : columns) {
+        const std::optional<double> value = line.number();
+        if (!value)
             return false;
+        *column = *value;
+    }
+    row.used = line.skipWord("(used)");
     line.skipBlanks();
     if (!line.atEnd())
         return false;
-    current.thermoTemperature = values[0];
+    current.thermoRows.append(row);
+    current.thermoTemperature = row.temperature;
     return true;
 }
 

@@ -25,8 +25,10 @@ bool operator==(const ReportValues &a, const ReportValues &b)
            a.dipoleVector == b.dipoleVector && a.frequencies == b.frequencies &&
            a.imaginaryFrequencies == b.imaginaryFrequencies &&
            a.hessianAtNonStationaryGeometry == b.hessianAtNonStationaryGeometry &&
-           a.thermoTemperature == b.thermoTemperature && a.zeroPointEnergy == b.zeroPointEnergy &&
-           a.totalEnthalpy == b.totalEnthalpy && a.totalFreeEnergy == b.totalFreeEnergy &&
-           a.wallTime == b.wallTime && a.messages == b.messages && a.finished == b.finished &&
-           a.finishedAt == b.finishedAt && a.lines == b.lines;
+           a.significantImaginaryFrequencies == b.significantImaginaryFrequencies &&
+           a.thermoRows == b.thermoRows && a.thermoTemperature == b.thermoTemperature &&
+           a.zeroPointEnergy == b.zeroPointEnergy && a.totalEnthalpy == b.totalEnthalpy &&
+           a.totalFreeEnergy == b.totalFreeEnergy && a.wallTime == b.wallTime &&
+           a.messages == b.messages && a.finished == b.finished && a.finishedAt == b.finishedAt &&
+           a.lines == b.lines;
 }

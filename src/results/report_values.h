@@ -137,6 +137,29 @@ struct DipoleVector
 // Debye per e·bohr, the factor xtb converts its dipole's "tot (Debye)" with.
 inline constexpr double debyePerAtomicUnit = 2.5417464520854143;
 
+// One row of the thermochemistry table xtb prints after the frequencies, one per
+// temperature ("T/K  H(0)-H(T)+PV  H(T)/Eh  T*S/Eh  G(T)/Eh"). Apart from the
+// temperature these are thermal corrections in Eh: the enthalpy at T is the total
+// energy plus `enthalpy`, the free energy the total energy plus `freeEnergy`.
+struct ThermoRow
+{
+    double temperature = 0;     // K
+    double thermalEnthalpy = 0; // "H(0)-H(T)+PV": the enthalpy less the zero-point energy
+    double enthalpy = 0;        // "H(T)", the zero-point energy included
+    double entropyTerm = 0;     // "T*S"
+    double freeEnergy = 0;      // "G(T)" = H(T) - T*S
+    bool used = false;          // marked "(used)": the temperature of the summary's free energy
+
+    friend bool operator==(const ThermoRow &a, const ThermoRow &b)
+    {
+        return a.temperature == b.temperature && a.thermalEnthalpy == b.thermalEnthalpy &&
+               a.enthalpy == b.enthalpy && a.entropyTerm == b.entropyTerm &&
+               a.freeEnergy == b.freeEnergy && a.used == b.used;
+    }
+};
+
+Q_DECLARE_TYPEINFO(ThermoRow, Q_PRIMITIVE_TYPE);
+
 struct ReportValues
 {
     // Header and set-up.
@@ -192,9 +215,13 @@ struct ReportValues
     // The Hessian was computed where the gradient is not small ("!! INCOMPLETELY
     // OPTIMIZED GEOMETRY !!"): the frequencies are not those of a stationary point.
     bool hessianAtNonStationaryGeometry = false;
+    // "found n significant imaginary frequency": xtb then writes xtbhess.xyz, the
+    // geometry pushed along that mode.
+    int significantImaginaryFrequencies = 0;
 
     // Thermochemistry at thermoTemperature.
-    std::optional<double> thermoTemperature; // K
+    std::optional<double> thermoTemperature; // K, of the table's last row
+    QVector<ThermoRow> thermoRows;           // the last table printed
     std::optional<double> zeroPointEnergy;   // Eh
     std::optional<double> totalEnthalpy;     // Eh, E + H(T)
     std::optional<double> totalFreeEnergy;   // Eh, E + G(T)

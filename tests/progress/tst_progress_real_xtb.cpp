@@ -66,20 +66,14 @@ class TestProgressRealXtb : public WindowTest
 
 void TestProgressRealXtb::initTestCase()
 {
-    if (!QFileInfo(QStringLiteral("/usr/bin/xtb")).isExecutable())
-        QSKIP("no xtb in /usr/bin");
-    // Jobs' shells pass this on to xtb. xtb's OpenMP threads spin while they wait for
-    // each other: on two cores shared with other work, two threads took minutes for a
-    // dynamics that one thread runs in seconds.
-    qputenv("OMP_NUM_THREADS", "1");
+    requireSystemXtb();
 }
 
 void TestProgressRealXtb::init()
 {
     openWindow();
     errors = std::make_unique<StderrCapture>();
-    f->dialogs.nextFolders << QStringLiteral("/usr/bin");
-    f->ui.actionDefine_xtb_path->trigger();
+    defineXtbFolder(*f, QStringLiteral("/usr/bin"));
 }
 
 void TestProgressRealXtb::cleanup()

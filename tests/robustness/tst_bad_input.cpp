@@ -17,7 +17,6 @@
 #include "support/widget_actions.h"
 #include "support/window_fixture.h"
 
-#include <QMap>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -30,37 +29,6 @@ namespace {
 const QByteArray recorder = "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.txt\n"
                             "echo stand-in output\n"
                             "while [ -e \"$(dirname \"$0\")/hold\" ]; do sleep 0.05; done\n";
-
-// What a file or folder is: its kind, its mode and, for a file, its bytes.
-struct Entry
-{
-    QByteArray what;
-    mode_t mode = 0;
-    bool operator==(const Entry &other) const { return what == other.what && mode == other.mode; }
-};
-
-using Snapshot = QMap<QString, Entry>;
-
-Snapshot snapshotOf(const QString &root)
-{
-    Snapshot snapshot;
-    for (const QString &relative : treeOf(root)) {
-        const QString path = root + '/' + relative;
-        struct stat info;
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-            continue;
-        Entry entry;
-        entry.mode = info.st_mode & 07777;
-        if (S_ISDIR(info.st_mode))
-            entry.what = "<folder>";
-        else if (S_ISLNK(info.st_mode))
-            entry.what = "<link> " + QFile::encodeName(QFile::symLinkTarget(path));
-        else
-            entry.what = readFile(path);
-        snapshot.insert(relative, entry);
-    }
-    return snapshot;
-}
 
 } // namespace
 
@@ -103,7 +71,7 @@ class TestBadInput : public WindowTest
     QByteArray structureBytes;
     mode_t structureMode = 0;
     QString xtbFolder;
-    Snapshot before;
+    FolderSnapshot before;
     QString unlockAfterwards; // a folder made read-only, given its mode back at the end
 };
 
@@ -158,7 +126,7 @@ void TestBadInput::checkAftermath(const QString &jobFolder, bool wholeLines)
             return false;
         return relative == jobRelative || relative.startsWith(jobRelative + '/');
     };
-    const Snapshot after = snapshotOf(cwd());
+    const FolderSnapshot after = snapshotOf(cwd());
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (mayChange(it.key()))
             continue;

@@ -39,6 +39,27 @@ pid_t readPid(const QString &path)
     return readFile(path).trimmed().toInt();
 }
 
+FolderSnapshot snapshotOf(const QString &root)
+{
+    FolderSnapshot snapshot;
+    for (const QString &relative : treeOf(root)) {
+        const QString path = root + '/' + relative;
+        struct stat info;
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            continue;
+        FolderEntry entry;
+        entry.mode = info.st_mode & 07777;
+        if (S_ISDIR(info.st_mode))
+            entry.what = "<folder>";
+        else if (S_ISLNK(info.st_mode))
+            entry.what = "<link> " + QFile::encodeName(QFile::symLinkTarget(path));
+        else
+            entry.what = readFile(path);
+        snapshot.insert(relative, entry);
+    }
+    return snapshot;
+}
+
 QStringList treeOf(const QString &folder)
 {
     QStringList found;

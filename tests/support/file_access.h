@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -19,3 +20,18 @@ bool holdsALine(const QString &path);
 pid_t readPid(const QString &path);
 // Every file and folder below the folder, as paths relative to it.
 QStringList treeOf(const QString &folder);
+// What a file or folder is: its kind, its mode and, for a file, its bytes.
+struct FolderEntry
+{
+    QByteArray what;
+    mode_t mode = 0;
+    bool operator==(const FolderEntry &other) const
+    {
+        return what == other.what && mode == other.mode;
+    }
+};
+
+// Every file, folder and link below a folder: two equal snapshots, a folder left as
+// it was.
+using FolderSnapshot = QMap<QString, FolderEntry>;
+FolderSnapshot snapshotOf(const QString &root);

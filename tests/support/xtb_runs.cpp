@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace xtbruns {
 
@@ -27,6 +28,20 @@ QByteArray report(const QString &run)
 int exitStatus(const QString &run)
 {
     return file(run, QStringLiteral("rc.txt")).trimmed().toInt();
+}
+
+bool copyAsJobFolder(const QString &run, const QString &folder, const QString &jobName)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QDir source(xtbruns::folder(run));
+    for (const QString &name : source.entryList(QDir::Files)) {
+        const QString copy = QDir(folder).filePath(
+            name == QLatin1String("job.out") ? jobName + QStringLiteral(".out") : name);
+        if (!QFileInfo::exists(copy) && !QFile::copy(source.filePath(name), copy))
+            return false;
+    }
+    return true;
 }
 
 QStringList all()

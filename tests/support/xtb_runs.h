@@ -16,5 +16,9 @@ QByteArray report(const QString &run);
 int exitStatus(const QString &run);
 // Every run there is.
 QStringList all();
+// Copies the run's files into the folder (made when missing) as the folder of a job of
+// that name, the report job.out as <job name>.out; a file that is there already is
+// left as it is. False when a copy fails.
+bool copyAsJobFolder(const QString &run, const QString &folder, const QString &jobName);
 
 } // namespace xtbruns
