@@ -147,8 +147,9 @@ void TestDistortedRestart::oneClickAndRunJobOptimizePastTheImaginaryMode()
     QCOMPARE(hessian.significantImaginaryFrequencies, 1);
     QVERIFY(hessian.totalEnergy);
 
-    QWidget *progress = openEndedJob(QStringLiteral("eclipsed"));
-    QVERIFY(progress);
+    // The job is listed under "Ended jobs" once its report has been read.
+    QWidget *progress = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((progress = openEndedJob(QStringLiteral("eclipsed"))), 10000);
     QTRY_VERIFY(followUpButton(progress)->isVisible());
     QCOMPARE(followUpButton(progress)->text(),
              QStringLiteral("Optimize from the distorted geometry"));
@@ -182,8 +183,8 @@ void TestDistortedRestart::oneClickAndRunJobOptimizePastTheImaginaryMode()
                             .arg(*hessian.totalEnergy, 0, 'f', 8)));
 
     // The optimized job's window: nothing more to follow up, its thermochemistry shown.
-    QWidget *next = openEndedJob(QStringLiteral("eclipsed_2"));
-    QVERIFY(next);
+    QWidget *next = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((next = openEndedJob(QStringLiteral("eclipsed_2"))), 10000);
     QTabWidget *tabs = next->findChild<QTabWidget *>(QStringLiteral("jobTabs"));
     QTableWidget *thermo = next->findChild<QTableWidget *>(QStringLiteral("jobThermoTable"));
     QTRY_VERIFY(tabs->isTabEnabled(tabs->indexOf(thermo->parentWidget())));
