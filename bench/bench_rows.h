@@ -1,5 +1,5 @@
 // What the benchmark programs share: numbers from the environment, the CPU time this
-// process (or its finished children) used, the median of measurements, the rows
+// process (or its finished children) or thread used, the median of measurements, the rows
 // bench/run prints as one table, the event loop run until something has happened, and
 // giving up in one line.
 #pragma once
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <sys/resource.h>
 #include <vector>
@@ -36,6 +37,15 @@ inline double cpuSeconds(int who = RUSAGE_SELF)
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// CPU time of the calling thread so far, in ms: on a machine shared with other work the
+// wall time says more about the others than about what is measured.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // The middle one of the values; of an even count, the upper of the two in the middle.
 inline double medianOf(std::vector<double> values)
 {
@@ -46,6 +56,18 @@ inline double medianOf(std::vector<double> values)
 inline QString ratioText(double value, double baseline)
 {
     return baseline > 0 ? QString::number(value / baseline, 'f', 2) : QStringLiteral("n/a");
+}
+
+// The median of the thread CPU times of that many runs, in ms.
+inline double medianCpuMs(int rounds, const std::function<void()> &run)
+{
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        const double start = threadCpuMs();
+        run();
+        times.push_back(threadCpuMs() - start);
+    }
+    return medianOf(times);
 }
 
 // figure, this program, baseline, ratio, target, met: one row of bench/run's table.

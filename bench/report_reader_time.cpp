@@ -9,18 +9,16 @@
 // Prints bench rows (see bench/run): medians of the CPU time of 15 rounds, with the
 // file in the page cache.
 
+#include "bench_rows.h"
 #include "results/report_reader.h"
 
 #include <QByteArray>
 #include <QFile>
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -95,38 +93,17 @@ void readInPieces(const QByteArray &path, qint64 piece,
     ::close(fd);
 }
 
-double threadCpuMs()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-// CPU time (user and system) rather than wall time: on a machine shared with other
-// work the wall time says more about the others than about the reader.
-double medianMs(const std::function<void()> &run)
-{
-    std::vector<double> times;
-    for (int round = 0; round < 15; ++round) {
-        const double start = threadCpuMs();
-        run();
-        times.push_back(threadCpuMs() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 void measure(const char *name, const QString &path)
 {
     const QByteArray file = QFile::encodeName(path);
     for (const qint64 piece : {qint64(0), qint64(4096)}) {
         qint64 sum = 0; // keeps the plain read from being optimised away
-        const double plain = medianMs([&] {
+        const double plain = bench::medianCpuMs(15, [&] {
             readInPieces(file, piece,
                          [&](const char *data, qint64 size) { sum += data[size - 1]; });
         });
         ReportValues values;
-        const double reader = medianMs([&] {
+        const double reader = bench::medianCpuMs(15, [&] {
             ReportReader reportReader;
             readInPieces(file, piece,
                          [&](const char *data, qint64 size) { reportReader.feed(data, size); });

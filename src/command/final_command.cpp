@@ -2,6 +2,8 @@
 
 #include "common/shell_word.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QString methodItem(const SettingsSnapshot &s)
@@ -133,4 +135,26 @@ Result<RetargetedCommand> retargetFinalCommand(const QString &command,
                              command.mid(start.size() + oldStructure.size(),
                                          report - start.size() - oldStructure.size()) +
                              reportItem(jobName) + afterReport};
+}
+
+Result<CommandWithInput> withControlInput(const QString &command)
+{
+    static const QRegularExpression inputItem(
+        QStringLiteral("(?:^| )(?:--input|-I) +([^ ]+)(?: |$)"));
+    static const QRegularExpression optimization(QStringLiteral("(?:^| )(--opt|--ohess)(?: |$)"));
+    const QRegularExpressionMatch input = inputItem.match(command);
+    if (input.hasMatch()) {
+        if (input.captured(1) == QLatin1String("input.inp"))
+            return CommandWithInput{command};
+        return QStringLiteral("the final command reads another control input (%1), not the "
+                              "\"Input file\" written as input.inp")
+            .arg(input.captured(1));
+    }
+    const QRegularExpressionMatch task = optimization.match(command);
+    if (!task.hasMatch())
+        return QStringLiteral("the final command runs no optimization (--opt or --ohess) for "
+                              "the constraints to act in");
+    QString text = command;
+    text.insert(task.capturedStart(1), QStringLiteral("--input input.inp "));
+    return CommandWithInput{text};
 }

@@ -21,3 +21,15 @@ Result<RetargetedCommand> retargetFinalCommand(const QString &command,
                                                const SettingsSnapshot &settings,
                                                const QString &structureFile,
                                                const QString &jobName);
+
+// The final command made to read input.inp, for control groups written into the
+// "Input file" text after "Load settings" (the constraints panel's): "--input
+// input.inp " goes where the builder puts it, right before the optimization's task item
+// ("--opt", "--ohess"), and every other text stays as it stands. A command that reads
+// input.inp already is given back as it is. The line that says why not when it reads
+// another control input, or runs no optimization for the groups to act in.
+struct CommandWithInput
+{
+    QString text;
+};
+Result<CommandWithInput> withControlInput(const QString &command);

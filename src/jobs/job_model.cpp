@@ -1,5 +1,6 @@
 #include "job_model.h"
 
+#include "folder_outcome.h"
 #include "outcome_rules.h"
 #include "results/job_folder_results.h"
 
@@ -81,12 +82,12 @@ void JobModel::onEnded(const JobId &id, const JobOutcome &outcome)
     found->ended = QDateTime::currentDateTimeUtc();
     reading.insert(id);
     emit jobChanged(id);
-    const QString folder = found->request.jobFolder;
-    const QString name = found->request.jobName;
-    reportReads.start([this, id, folder, name, outcome] {
-        // The report alone: the trajectories beside it tell the row nothing.
-        const ReportValues report = readJobReport(folder, name).report;
-        const JobOutcome told = refineOutcome(outcome, report);
+    const JobRequest request = found->request;
+    reportReads.start([this, id, request, outcome] {
+        // The report, and what a completed job's constraints need: the trajectories
+        // beside it tell the row nothing.
+        const ReportValues report = readJobReport(request.jobFolder, request.jobName).report;
+        const JobOutcome told = outcomeFromFolder(outcome, report, request);
         QMetaObject::invokeMethod(
             this, [this, id, told, report] { takeResults(id, told, report); },
             Qt::QueuedConnection);

@@ -11,9 +11,10 @@ constexpr const char *stateNames[] = {"preparing", "waiting",  "submitted", "que
 static_assert(std::size(stateNames) == static_cast<size_t>(JobState::Unknown) + 1);
 
 constexpr const char *outcomeNames[] = {
-    "completed",     "not-converged", "md-unstable", "xtb-error",       "failed",
-    "killed",        "crashed",       "stopped",     "could-not-start", "timeout",
-    "out-of-memory", "cancelled",     "node-failed", "unknown"};
+    "completed", "not-converged",   "md-unstable", "constraints-not-kept",
+    "xtb-error", "failed",          "killed",      "crashed",
+    "stopped",   "could-not-start", "timeout",     "out-of-memory",
+    "cancelled", "node-failed",     "unknown"};
 static_assert(std::size(outcomeNames) == JobOutcome::Unknown + 1);
 
 template <typename Enum, size_t count>
@@ -76,6 +77,8 @@ QString describeOutcome(const JobOutcome &outcome)
                                         : outcome.detail;
     case JobOutcome::MdUnstable:
         return outcome.detail.isEmpty() ? QStringLiteral("MD unstable") : outcome.detail;
+    case JobOutcome::ConstraintsNotKept:
+        return outcome.detail.isEmpty() ? QStringLiteral("constraints not kept") : outcome.detail;
     case JobOutcome::XtbError:
         return QStringLiteral("xtb error: ") + outcome.detail;
     case JobOutcome::Failed:

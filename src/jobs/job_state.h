@@ -25,13 +25,14 @@ std::optional<JobState> jobStateFromName(const QString &name);
 struct JobOutcome
 {
     enum Kind {
-        Completed,      // exit status 0 and nothing in the report says otherwise
-        NotConverged,   // completed, but the optimization did not converge
-        MdUnstable,     // completed, but xtb broke the dynamics off as unstable
-        XtbError,       // xtb stopped on an error; detail holds its root cause
-        Failed,         // a non-zero exit status without more said
-        KilledBySignal, // ended by a signal nobody here sent
-        Crashed,        // the report stops without its ending
+        Completed,          // exit status 0 and nothing in the report says otherwise
+        NotConverged,       // completed, but the optimization did not converge
+        MdUnstable,         // completed, but xtb broke the dynamics off as unstable
+        ConstraintsNotKept, // completed, but xtb did not keep the constraints asked for
+        XtbError,           // xtb stopped on an error; detail holds its root cause
+        Failed,             // a non-zero exit status without more said
+        KilledBySignal,     // ended by a signal nobody here sent
+        Crashed,            // the report stops without its ending
         StoppedByUser,
         CouldNotStart, // detail holds why
         TimedOut,      // the scheduler's time limit
@@ -46,9 +47,10 @@ struct JobOutcome
     int exitStatus = -1;
     // The signal that ended the process, for KilledBySignal; else 0.
     int signal = 0;
-    // CouldNotStart: the reason; XtbError: xtb's root-cause line; NotConverged and
-    // MdUnstable: the whole line said of them; TimedOut and the other scheduler
-    // endings: the scheduler's words; otherwise empty.
+    // CouldNotStart: the reason; XtbError: xtb's root-cause line; NotConverged,
+    // MdUnstable and ConstraintsNotKept: the whole line said of them; TimedOut and the
+    // other scheduler endings: the scheduler's words; Completed: what could not be
+    // checked, if anything ("constraints could not be checked: …"); otherwise empty.
     QString detail;
 
     // How a process that was waited for ended: exit 0 completed, another exit status

@@ -132,12 +132,30 @@ JobOutcome refineOutcome(const JobOutcome &process, const ReportValues &report)
     return outcome;
 }
 
+JobOutcome withConstraintCheck(const JobOutcome &outcome, const ConstraintCheck &check)
+{
+    if (outcome.kind != JobOutcome::Completed)
+        return outcome;
+    JobOutcome checked = outcome;
+    if (check.kind == ConstraintCheck::NotKept)
+        checked.kind = JobOutcome::ConstraintsNotKept;
+    if (check.kind == ConstraintCheck::NotKept || check.kind == ConstraintCheck::NotChecked)
+        checked.detail = check.line;
+    return checked;
+}
+
 QString jobEndSummary(const QString &jobName, const JobOutcome &outcome, const ReportValues &report)
 {
     QString text;
     switch (outcome.kind) {
     case JobOutcome::Completed:
         text = completedSummary(report);
+        if (!outcome.detail.isEmpty())
+            text += QStringLiteral("; ") + outcome.detail;
+        break;
+    case JobOutcome::ConstraintsNotKept:
+        // What was missed first: the figures are of a geometry that is not the one asked.
+        text = describeOutcome(outcome) + QStringLiteral("; ") + completedSummary(report);
         break;
     case JobOutcome::NotConverged:
         text = describeOutcome(outcome);

@@ -5,6 +5,7 @@
 // run stopped from outside. Pure functions over values.
 #pragma once
 
+#include "constraints/constraint_check.h"
 #include "job_state.h"
 #include "results/report_values.h"
 
@@ -34,6 +35,13 @@
 //      from outside by SIGTERM ends so, with exit status 1).
 JobOutcome refineOutcome(const JobOutcome &process, const ReportValues &report);
 
+// A refined outcome with the check of the job's constraints (constraint_check.h): a
+// completed job that did not keep them is ConstraintsNotKept, the check's line its
+// detail; one whose constraints could not be checked stays completed, with that line
+// as its detail. Every other outcome, and every other check, leaves it as it is: a job
+// that failed has no geometry to hold to its constraints.
+JobOutcome withConstraintCheck(const JobOutcome &outcome, const ConstraintCheck &check);
+
 // xtb's root cause of an error without the name of the routine that raised it:
 // "-1- solv_model_loadInternalParam: solvent: 'x' is not parametrized" gives
 // "solvent: 'x' is not parametrized". A leading word of letters, digits and "_"
@@ -51,6 +59,9 @@ QString xtbErrorCause(const ReportMessage &error);
 //    Hessian at a geometry that is not fully optimized"
 //   "job_6: single point, E = -5.070544 Eh"
 //   "job_4: stopped by the user", "job_7: crashed: killed by signal 6 (Aborted)"
-// Energies in Eh with six decimals; other outcomes as describeOutcome() says them.
+//   "job_9: constraints not kept: distance 1,2: target 1.200 Å, found 1.008 Å;
+//    optimization converged in 5 cycles, E = -5.062186 Eh"
+// Energies in Eh with six decimals; other outcomes as describeOutcome() says them. A
+// completed job's detail (what could not be checked) follows its figures after "; ".
 QString jobEndSummary(const QString &jobName, const JobOutcome &outcome,
                       const ReportValues &report);

@@ -8,6 +8,7 @@
 #include "energy_chart.h"
 #include "geometry_window.h"
 #include "ir_spectrum_tab.h"
+#include "jobs/folder_outcome.h"
 #include "jobs/outcome_rules.h"
 #include "plot_points.h"
 #include "progress_texts.h"
@@ -184,14 +185,14 @@ void JobProgressWindow::followReport()
 void JobProgressWindow::readFolder()
 {
     live.reset();
-    const QString folder = job.request.jobFolder;
-    const QString name = job.request.jobName;
+    const JobRequest request = job.request;
     const JobOutcome process = job.outcome.value_or(JobOutcome());
-    const QString structureFile = paths::fileName(job.request.structurePath);
-    fileWork.start([this, folder, name, process, structureFile] {
+    fileWork.start([this, request, process] {
+        const QString &folder = request.jobFolder;
+        const QString structureFile = paths::fileName(request.structurePath);
         const bool folderExists = QFileInfo(folder).isDir();
-        JobFolderResults read = readJobReport(folder, name);
-        const JobOutcome outcome = refineOutcome(process, read.report);
+        JobFolderResults read = readJobReport(folder, request.jobName);
+        const JobOutcome outcome = outcomeFromFolder(process, read.report, request);
         // The report shows while the trajectories beside it are still being read
         // through, which for a long dynamics takes seconds.
         QMetaObject::invokeMethod(

@@ -133,7 +133,11 @@ void ReportReader::readLine(const char *begin, const char *end)
         readStarLine(line);
         break;
     case '.':
-        if (line.skipPast(" CYCLE ")) {
+        if (line.skip("... step ")) {
+            // "... step 3 ...": a relaxed scan starts its third step.
+            if (const std::optional<int> step = line.integer(); step && line.skipWord("..."))
+                current.scanStep = step;
+        } else if (line.skipPast(" CYCLE ")) {
             place.cycle = line.integer();
             place.cycleEnergy.reset();
         }

@@ -18,11 +18,11 @@ bool operator==(const ReportValues &a, const ReportValues &b)
            a.cycles == b.cycles && a.mdSteps == b.mdSteps && a.convergedAfter == b.convergedAfter &&
            a.failedToConvergeIn == b.failedToConvergeIn && a.sccFailedWithin == b.sccFailedWithin &&
            a.mdAverages == b.mdAverages && a.mdFinished == b.mdFinished &&
-           a.mdUnstable == b.mdUnstable && a.totalEnergy == b.totalEnergy &&
-           a.gradientNorm == b.gradientNorm && a.homoLumoGap == b.homoLumoGap &&
-           a.dipole == b.dipole && a.gsolv == b.gsolv && a.totalCharge == b.totalCharge &&
-           a.orbitals == b.orbitals && a.homo == b.homo && a.lumo == b.lumo &&
-           a.dipoleVector == b.dipoleVector && a.frequencies == b.frequencies &&
+           a.mdUnstable == b.mdUnstable && a.scanStep == b.scanStep &&
+           a.totalEnergy == b.totalEnergy && a.gradientNorm == b.gradientNorm &&
+           a.homoLumoGap == b.homoLumoGap && a.dipole == b.dipole && a.gsolv == b.gsolv &&
+           a.totalCharge == b.totalCharge && a.orbitals == b.orbitals && a.homo == b.homo &&
+           a.lumo == b.lumo && a.dipoleVector == b.dipoleVector && a.frequencies == b.frequencies &&
            a.imaginaryFrequencies == b.imaginaryFrequencies &&
            a.hessianAtNonStationaryGeometry == b.hessianAtNonStationaryGeometry &&
            a.significantImaginaryFrequencies == b.significantImaginaryFrequencies &&

@@ -187,6 +187,10 @@ struct ReportValues
     // 10000 K, an energy out of bounds), and still ends it with "normal exit of md()"
     // and exit status 0.
     bool mdUnstable = false;
+    // The step a relaxed scan has reached ("... step 3 ...", counted over all its scans):
+    // xtb prints the line as the step's optimization starts, and nothing of the
+    // optimization itself. The report does not say how many steps there are.
+    std::optional<int> scanStep;
 
     // Summary: the last value printed, in a SUMMARY block or the final box. After a
     // dynamics these belong to the starting geometry, as xtb prints none later.

@@ -6,20 +6,20 @@
 
 namespace {
 
-QByteArray number(double value)
-{
-    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
 QByteArray row(int first, std::initializer_list<double> values)
 {
     QByteArray text = QByteArray::number(first);
     for (const double value : values)
-        text += ',' + number(value);
+        text += ',' + csvNumber(value);
     return text + '\n';
 }
 
 } // namespace
+
+QByteArray csvNumber(double value)
+{
+    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
 
 QByteArray optimizationCsv(const QVector<OptimizationCycle> &cycles)
 {

@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QVector>
 
+// A number of a row: the shortest form that reads back as the same value.
+QByteArray csvNumber(double value);
+
 // "cycle,energy (Eh),change (Eh),gradient norm (Eh/bohr)"
 QByteArray optimizationCsv(const QVector<OptimizationCycle> &cycles);
 

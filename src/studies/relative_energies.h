@@ -2,15 +2,11 @@
 // temperature: energies relative to the lowest, and Boltzmann weights.
 #pragma once
 
+#include "common/units.h"
+
 #include <QVector>
 
 #include <optional>
-
-namespace units {
-inline constexpr double kcalPerMolPerHartree = 627.5094740631;
-// The gas constant in kcal/(mol·K).
-inline constexpr double gasConstant = 1.987204259e-3;
-} // namespace units
 
 // One job as the comparison sees it: whether it counts (it ended and its results can
 // be used), and its total energy and free energy in Eh where its report gives them.

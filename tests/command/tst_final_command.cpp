@@ -5,6 +5,25 @@
 
 #include <QtTest>
 
+namespace {
+
+const QStringList everyOptimizationOption{"task=Geometrical optimization",
+                                          "level=tight",
+                                          "cycles=500",
+                                          "engine=FIRE",
+                                          "fix",
+                                          "spinpol",
+                                          "charge=-1",
+                                          "uhf=1",
+                                          "solvent?",
+                                          "grad",
+                                          "dipole",
+                                          "cpus=4",
+                                          "structure=anion.xyz",
+                                          "job=opt_anion"};
+
+} // namespace
+
 class TestFinalCommand : public QObject
 {
     Q_OBJECT
@@ -14,6 +33,10 @@ class TestFinalCommand : public QObject
     void xtbNames_data();
     void xtbNames();
     void everySolventNameIsOneBareWord();
+    void inputFlagWhereTheBuilderPutsIt_data();
+    void inputFlagWhereTheBuilderPutsIt();
+    void inputFlagInHandEdits_data();
+    void inputFlagInHandEdits();
 };
 
 void TestFinalCommand::builds_data()
@@ -23,20 +46,7 @@ void TestFinalCommand::builds_data()
 
     QTest::newRow("defaults") << QStringList{} << " --gfn 2 water.xyz > job_1.out";
     QTest::newRow("optimization with every option")
-        << QStringList{"task=Geometrical optimization",
-                       "level=tight",
-                       "cycles=500",
-                       "engine=FIRE",
-                       "fix",
-                       "spinpol",
-                       "charge=-1",
-                       "uhf=1",
-                       "solvent?",
-                       "grad",
-                       "dipole",
-                       "cpus=4",
-                       "structure=anion.xyz",
-                       "job=opt_anion"}
+        << everyOptimizationOption
         << " --gfn 2 --spinpol --tblite anion.xyz --chrg -1 --uhf 1 --alpb Water --grad --dipole "
            "--input input.inp --opt tight --cycles 500 > opt_anion.out --parallel 4";
     QTest::newRow("MD with pre-optimization")
@@ -191,6 +201,61 @@ void TestFinalCommand::everySolventNameIsOneBareWord()
     }
     QCOMPARE(choices::tasks.valueAt(-1), Task::SinglePoint);
     QCOMPARE(choices::solvents.valueAt(-1), std::string_view("Water"));
+}
+
+void TestFinalCommand::inputFlagWhereTheBuilderPutsIt_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::newRow("optimization") << QStringList{"task=Geometrical optimization"};
+    QTest::newRow("optimization with every option") << everyOptimizationOption;
+    QTest::newRow("names with blanks")
+        << QStringList{"task=Geometrical optimization", "structure=my anion.xyz", "job=opt anion"};
+    QTest::newRow("optimization + frequencies at a level")
+        << QStringList{"task=Optimization + Frequencies", "level=crude", "method=GFN-FF"};
+}
+
+// A command built without a control input, given the flag afterwards, is the command
+// built with one.
+void TestFinalCommand::inputFlagWhereTheBuilderPutsIt()
+{
+    QFETCH(QStringList, settings);
+    const SettingsSnapshot snapshot = snapshotWith(settings);
+    const Result<CommandWithInput> given = withControlInput(buildFinalCommand(snapshot, false));
+    QVERIFY(!errorOf(given));
+    QCOMPARE(std::get<CommandWithInput>(given).text, buildFinalCommand(snapshot, true));
+}
+
+void TestFinalCommand::inputFlagInHandEdits_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("given"); // the line when it cannot be given
+    QTest::newRow("hand edits stay as they are")
+        << " --gfn 2 water.xyz  --acc 0.5 --opt   > job_1.out --parallel 2"
+        << " --gfn 2 water.xyz  --acc 0.5 --input input.inp --opt   > job_1.out --parallel 2";
+    QTest::newRow("already reading input.inp")
+        << " --gfn 2 water.xyz --input input.inp --opt > j.out"
+        << " --gfn 2 water.xyz --input input.inp --opt > j.out";
+    QTest::newRow("xtb's short flag for it") << " --gfn 2 water.xyz -I input.inp --ohess > j.out"
+                                             << " --gfn 2 water.xyz -I input.inp --ohess > j.out";
+    QTest::newRow("another control input")
+        << " --gfn 2 water.xyz --input mine.inp --opt > j.out"
+        << "the final command reads another control input (mine.inp), not the \"Input file\" "
+           "written as input.inp";
+    QTest::newRow("no optimization") << " --gfn 2 water.xyz --hess > j.out"
+                                     << "the final command runs no optimization (--opt or "
+                                        "--ohess) for the constraints to act in";
+    QTest::newRow("a flag that only begins like one")
+        << " --gfn 2 water.xyz --optts > j.out"
+        << "the final command runs no optimization (--opt or --ohess) for the constraints to act "
+           "in";
+}
+
+void TestFinalCommand::inputFlagInHandEdits()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, given);
+    const Result<CommandWithInput> result = withControlInput(command);
+    QCOMPARE(errorOf(result) ? *errorOf(result) : std::get<CommandWithInput>(result).text, given);
 }
 
 QTEST_APPLESS_MAIN(TestFinalCommand)

@@ -1,5 +1,6 @@
 // The job model's read of an ended job's folder: the report, which is all its row
-// needs, and nothing else of the folder, whatever trajectories lie beside it.
+// needs, and nothing else of the folder, whatever trajectories lie beside it; and for a
+// completed job that asked for constraints, whether xtb kept them.
 
 #include "common/descriptor.h"
 #include "jobs/job_model.h"
@@ -58,6 +59,7 @@ class TestJobModel : public QObject
     Q_OBJECT
   private slots:
     void endedJobReadsItsReportAlone();
+    void constraintsNotKeptAreTheOutcome();
 };
 
 // A dynamics' folder with an optimization's files beside it, as a folder used for an
@@ -93,6 +95,33 @@ void TestJobModel::endedJobReadsItsReportAlone()
              qPrintable(record->summary));
     QCOMPARE(record->figures, resultFigures(readJobReport(folder.path(), request.jobName).report));
     QVERIFY(!(record->figures == ResultFigures()));
+}
+
+// A real optimization that left a weakly held distance off its target: its row, and
+// so the progress window, the history and "Ended jobs", say so.
+void TestJobModel::constraintsNotKeptAreTheOutcome()
+{
+    QTemporaryDir folder;
+    const QString run = QStringLiteral("opt_weak_constraint_water");
+    for (const QString &name : QDir(xtbruns::folder(run)).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(xtbruns::folder(run)).filePath(name), folder.filePath(name)));
+    JobRequest request;
+    request.id = JobId::create();
+    request.jobName = QStringLiteral("job");
+    request.jobFolder = folder.path();
+    request.structurePath = QStringLiteral("/home/chemist/water.xyz");
+    JobMonitor carrier;
+    LocalBackend backend(&carrier);
+    JobModel model;
+    model.add(request, &backend);
+    QSignalSpy ended(&model, &JobModel::jobEnded);
+    model.markEnded(request.id, JobOutcome::fromWaitStatus(0));
+    QTRY_COMPARE(ended.size(), 1);
+    const JobRecord *record = model.find(request.id);
+    QCOMPARE(record->outcome->kind, JobOutcome::ConstraintsNotKept);
+    QCOMPARE(record->summary,
+             QStringLiteral("job: constraints not kept: distance 1,2: target 1.200 Å, found "
+                            "0.964 Å; optimization converged in 5 cycles, E = -5.069531 Eh"));
 }
 
 QTEST_GUILESS_MAIN(TestJobModel)

@@ -2,6 +2,7 @@
 // the refined outcome and the one line said when a job ends; and a job folder read
 // after the fact.
 
+#include "jobs/folder_outcome.h"
 #include "jobs/outcome_rules.h"
 #include "results/report_reader.h"
 #include "support/folder_reads.h"
@@ -50,6 +51,10 @@ class TestOutcomeRules : public QObject
     void jobFolders_data();
     void jobFolders();
     void jobFolderWithACutTrajectoryKeepsItsFrames();
+    void constraintChecks_data();
+    void constraintChecks();
+    void foldersOfConstrainedJobs_data();
+    void foldersOfConstrainedJobs();
 };
 
 void TestOutcomeRules::outcomes_data()
@@ -368,6 +373,95 @@ void TestOutcomeRules::jobFolderWithACutTrajectoryKeepsItsFrames()
     QVERIFY(!none.reportFound);
     QCOMPARE(outcomeName(refineOutcome(JobOutcome(), none.report).kind), QStringLiteral("unknown"));
     QCOMPARE(none.problems, QStringList());
+}
+
+void TestOutcomeRules::constraintChecks_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("check"); // ConstraintCheck::Kind
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("summary");
+
+    const QString notKept =
+        QStringLiteral("constraints not kept: distance 1,2: target 1.200 Å, found 0.964 Å");
+    const QString notChecked =
+        QStringLiteral("constraints could not be checked: water.xyz: not a regular file");
+    QTest::newRow("not kept: said first, the figures after it")
+        << "opt_weak_constraint_water" << int(ConstraintCheck::NotKept) << "constraints-not-kept"
+        << notKept
+        << "job_1: " + notKept + "; optimization converged in 5 cycles, E = -5.069531 Eh";
+    QTest::newRow("kept: nothing said")
+        << "opt_weak_constraint_water" << int(ConstraintCheck::Kept) << "completed"
+        << ""
+        << "job_1: optimization converged in 5 cycles, E = -5.069531 Eh";
+    QTest::newRow("could not be checked: still completed, said after the figures")
+        << "opt_weak_constraint_water" << int(ConstraintCheck::NotChecked) << "completed"
+        << notChecked
+        << "job_1: optimization converged in 5 cycles, E = -5.069531 Eh; " + notChecked;
+    QTest::newRow("an optimization that did not converge stays so")
+        << "opt_not_converged" << int(ConstraintCheck::NotKept) << "not-converged"
+        << "optimization did not converge in 3 cycles"
+        << "job_1: optimization did not converge in 3 cycles, E = -11.388123 Eh";
+    QTest::newRow("an xtb error stays one")
+        << "err_bad_solvent" << int(ConstraintCheck::NotKept) << "xtb-error"
+        << "solvent: 'notasolvent' is not parametrized"
+        << "job_1: xtb error: solvent: 'notasolvent' is not parametrized";
+}
+
+void TestOutcomeRules::constraintChecks()
+{
+    QFETCH(QString, run);
+    QFETCH(int, check);
+    QFETCH(QString, outcome);
+    QFETCH(QString, detail);
+    QFETCH(QString, summary);
+    const ReportValues report = readReport(run);
+    const ConstraintCheck::Kind kind = ConstraintCheck::Kind(check);
+    const QString line = kind == ConstraintCheck::NotKept
+                             ? QStringLiteral("constraints not kept: distance 1,2: target 1.200 Å, "
+                                              "found 0.964 Å")
+                         : kind == ConstraintCheck::NotChecked
+                             ? QStringLiteral("constraints could not be checked: water.xyz: not a "
+                                              "regular file")
+                             : QString();
+    const JobOutcome checked = withConstraintCheck(
+        refineOutcome(processOutcome(QStringLiteral("rc"), run), report), {kind, line});
+    QCOMPARE(outcomeName(checked.kind), outcome);
+    QCOMPARE(checked.detail, detail);
+    QCOMPARE(jobEndSummary(QStringLiteral("job_1"), checked, report), summary);
+    QCOMPARE(outcomeKindFromName(outcome), std::optional<JobOutcome::Kind>(checked.kind));
+}
+
+void TestOutcomeRules::foldersOfConstrainedJobs_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<QString>("structure");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("a distance xtb left off its target") << "opt_weak_constraint_water"
+                                                        << "water.xyz"
+                                                        << "constraints-not-kept";
+    QTest::newRow("the butane scan, kept") << "scan_butane_dihedral"
+                                           << "butane.xyz"
+                                           << "completed";
+    QTest::newRow("no constraints") << "opt_normal"
+                                    << "ethanol.xyz"
+                                    << "completed";
+}
+
+// The outcome a job's folder gives once its job has ended with exit status 0.
+void TestOutcomeRules::foldersOfConstrainedJobs()
+{
+    QFETCH(QString, run);
+    QFETCH(QString, structure);
+    QFETCH(QString, outcome);
+    JobRequest request;
+    request.jobName = QStringLiteral("job");
+    request.jobFolder = xtbruns::folder(run);
+    request.structurePath = QStringLiteral("/where/the/chemist/keeps/") + structure;
+    const JobOutcome told =
+        outcomeFromFolder(JobOutcome::fromWaitStatus(0), readReport(run), request);
+    QCOMPARE(outcomeName(told.kind), outcome);
 }
 
 QTEST_APPLESS_MAIN(TestOutcomeRules)

@@ -103,6 +103,8 @@ QString actual(const ReportValues &v, const QString &key)
         return yesNo(v.mdFinished);
     if (key == QLatin1String("mdUnstable"))
         return yesNo(v.mdUnstable);
+    if (key == QLatin1String("scanStep"))
+        return optionalInteger(v.scanStep);
     if (key == QLatin1String("average"))
         return optionalNumber(v.mdAverages.etot) + QLatin1Char(',') +
                optionalNumber(v.mdAverages.temperature);
@@ -191,7 +193,8 @@ bool sameValue(const QString &actualText, const QString &expectedText)
 
 // What every report gives unless its row says otherwise.
 const char *const defaults = "version=6.5.1; method=GFN2-xTB; cycles=0; mdSteps=0; "
-                             "mdFinished=no; mdUnstable=no; average=none,none; optimization=/none; "
+                             "mdFinished=no; mdUnstable=no; scanStep=none; average=none,none; "
+                             "optimization=/none; "
                              "md=none,none,none,none,none; converged=none; failedIn=none; "
                              "sccFailedWithin=none; gsolv=none; solvation=/; frequencies=0; "
                              "imaginary=0; nonStationary=no; thermo=none,none,none,none; "
@@ -219,15 +222,14 @@ ReportValues readWhole(const QByteArray &report)
 // Tells where two values differ, for a failure message.
 QString difference(const ReportValues &a, const ReportValues &b)
 {
-    const char *keys[] = {"version",   "method",          "call",         "electrons",
-                          "restarted", "solvation",       "optimization", "md",
-                          "mdSteps",   "lastMdStep",      "mdFinished",   "mdUnstable",
-                          "average",   "cycles",          "lastCycle",    "converged",
-                          "failedIn",  "sccFailedWithin", "energy",       "gradient",
-                          "gap",       "dipole",          "orbitals",     "dipoleVector",
-                          "gsolv",     "charge",          "frequencies",  "frequencyRange",
-                          "imaginary", "nonStationary",   "thermo",       "wall",
-                          "error",     "warning",         "errorDetail",  "finished"};
+    const char *keys[] = {
+        "version",         "method",  "call",     "electrons",   "restarted",      "solvation",
+        "optimization",    "md",      "mdSteps",  "lastMdStep",  "mdFinished",     "mdUnstable",
+        "scanStep",        "average", "cycles",   "lastCycle",   "converged",      "failedIn",
+        "sccFailedWithin", "energy",  "gradient", "gap",         "dipole",         "orbitals",
+        "dipoleVector",    "gsolv",   "charge",   "frequencies", "frequencyRange", "imaginary",
+        "nonStationary",   "thermo",  "wall",     "error",       "warning",        "errorDetail",
+        "finished"};
     for (const char *key : keys) {
         const QString name = QLatin1String(key);
         if (actual(a, name) != actual(b, name))
@@ -392,6 +394,11 @@ void TestReportReader::valuesOfRealReports_data()
            "lastCycle=4,-11.3918672,-0.1952541E-05,0.0004687; converged=4; "
            "energy=-11.391867159881; gradient=0.000470157770; gap=12.546230741416; "
            "dipole=1.725; charge=0; wall=0.081";
+    QTest::newRow("relaxed scan: an optimization, then its 13 steps")
+        << "scan_butane_dihedral"
+        << "call=xtb butane.xyz --opt --input scan.inp; electrons=26; restarted=no; "
+           "optimization=normal/200; scanStep=13; cycles=40; converged=40; "
+           "energy=-13.664034376276";
     QTest::newRow("optimization that did not converge")
         << "opt_not_converged"
         << "optimization=normal/3; cycles=3; lastCycle=3,-11.3840518,-0.1892274E-01,0.0773303; "
