@@ -29,7 +29,8 @@ Result<QByteArray> readDistortedGeometry(const QString &jobFolder)
     Result<QByteArray> bytes = readRegularFile(path, largestGeometry);
     if (const QString *error = errorOf(bytes))
         return QStringLiteral("%1 cannot be read: %2").arg(path, *error);
-    if (const QString *error = errorOf(readXyz(std::get<QByteArray>(bytes))))
+    const Result<Molecule> geometry = readXyz(std::get<QByteArray>(bytes));
+    if (const QString *error = errorOf(geometry))
         return QStringLiteral("%1 is no XYZ file: %2").arg(path, *error);
     return bytes;
 }
