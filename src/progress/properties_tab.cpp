@@ -74,7 +74,10 @@ class PropertiesTab::Section : public QWidget
         table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->verticalHeader()->hide();
         table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        table->horizontalHeader()->setStretchLastSection(true);
+        // Columns fit their header and the first rows: a thousand atoms cost no more.
+        table->horizontalHeader()->setResizeContentsPrecision(64);
+        table->verticalHeader()->setResizeContentsPrecision(64);
         auto *copyButton = new QPushButton(QStringLiteral("Copy"));
         copyButton->setObjectName(QLatin1String(names.copyButton));
         copyButton->setToolTip(QStringLiteral("Copies the selected cells, or the whole table "
@@ -98,6 +101,8 @@ class PropertiesTab::Section : public QWidget
     void setTable(const PropertyTable &shown)
     {
         model->setTable(shown);
+        // Each column as wide as its header and its first rows: no name or number is cut.
+        table->resizeColumnsToContents();
         setVisible(!shown.isEmpty());
     }
 
