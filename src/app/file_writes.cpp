@@ -1,5 +1,6 @@
 #include "file_writes.h"
 
+#include "common/pool_work.h"
 #include "common/text_file.h"
 
 #include <QBuffer>
@@ -11,7 +12,7 @@ void writeFileOffThread(QThreadPool &pool, QObject *receiver, const QString &pat
                         const std::function<QByteArray()> &bytes, const QString &doneLine,
                         const std::function<void(const QString &)> &show)
 {
-    pool.start([receiver, path, bytes, doneLine, show] {
+    startOnPool(pool, [receiver, path, bytes, doneLine, show] {
         const QByteArray made = bytes();
         const std::optional<QString> error = made.isEmpty()
                                                  ? QStringLiteral("nothing to write")

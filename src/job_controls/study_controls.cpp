@@ -4,6 +4,7 @@
 #include "app/ui_mainwindow.h"
 #include "common/line_printer.h"
 #include "common/paths.h"
+#include "common/pool_work.h"
 #include "config/xtb_folder.h"
 #include "history/job_history.h"
 #include "history/study_records.h"
@@ -161,7 +162,7 @@ void StudyControls::launch(const StudySetup &given, const QVector<StudyStructure
                        limitText(plan.study.atOnce, setup.backend == localBackendName)));
     // A thousand folders take longer than a frame: they are written off the GUI thread.
     QPointer<StudyControls> self(this);
-    QThreadPool::globalInstance()->start([self, plan, backend] {
+    startOnPool(*QThreadPool::globalInstance(), [self, plan, backend] {
         const std::optional<QString> error = writeStudyFolders(plan, printLine);
         if (!self)
             return;

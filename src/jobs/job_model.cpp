@@ -1,5 +1,6 @@
 #include "job_model.h"
 
+#include "common/pool_work.h"
 #include "folder_outcome.h"
 #include "outcome_rules.h"
 #include "results/job_folder_results.h"
@@ -83,7 +84,7 @@ void JobModel::onEnded(const JobId &id, const JobOutcome &outcome)
     reading.insert(id);
     emit jobChanged(id);
     const JobRequest request = found->request;
-    reportReads.start([this, id, request, outcome] {
+    startOnPool(reportReads, [this, id, request, outcome] {
         // The report, and what a completed job's constraints need: the trajectories
         // beside it tell the row nothing.
         const ReportValues report = readJobReport(request.jobFolder, request.jobName).report;

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/file_writes.h"
+#include "common/pool_work.h"
 #include "ir_spectrum_chart.h"
 
 #include <QComboBox>
@@ -209,7 +210,7 @@ void IrSpectrumTab::overlayExperimental()
     const QString &path = names.first();
     showMessage(QStringLiteral("Reading %1…").arg(path));
     overlayButton->setEnabled(false);
-    work.start([this, path, &stop = closing] {
+    startOnPool(work, [this, path, &stop = closing] {
         const Result<ExperimentalSpectrum> read = readExperimentalSpectrum(path, stop);
         QMetaObject::invokeMethod(
             this, [this, path, read] { takeOverlay(path, read); }, Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/file_writes.h"
 #include "common/paths.h"
+#include "common/pool_work.h"
 #include "common/text_file.h"
 #include "distorted_restart.h"
 #include "energy_chart.h"
@@ -187,7 +188,7 @@ void JobProgressWindow::readFolder()
     live.reset();
     const JobRequest request = job.request;
     const JobOutcome process = job.outcome.value_or(JobOutcome());
-    fileWork.start([this, request, process] {
+    startOnPool(fileWork, [this, request, process] {
         const QString &folder = request.jobFolder;
         const QString structureFile = paths::fileName(request.structurePath);
         const bool folderExists = QFileInfo(folder).isDir();
@@ -461,13 +462,14 @@ void JobProgressWindow::offerDistortedRestart(bool offered)
 
 void JobProgressWindow::optimizeFromDistorted()
 {
-    fileWork.start([this, folder = job.request.jobFolder, copy = distortedCopyPath(job.request)] {
-        const Result<QByteArray> geometry = readDistortedGeometry(folder);
-        const bool copyExists = QFileInfo::exists(copy) || QFileInfo(copy).isSymLink();
-        QMetaObject::invokeMethod(
-            this, [this, geometry, copyExists] { copyDistorted(geometry, copyExists); },
-            Qt::QueuedConnection);
-    });
+    startOnPool(fileWork,
+                [this, folder = job.request.jobFolder, copy = distortedCopyPath(job.request)] {
+                    const Result<QByteArray> geometry = readDistortedGeometry(folder);
+                    const bool copyExists = QFileInfo::exists(copy) || QFileInfo(copy).isSymLink();
+                    QMetaObject::invokeMethod(
+                        this, [this, geometry, copyExists] { copyDistorted(geometry, copyExists); },
+                        Qt::QueuedConnection);
+                });
 }
 
 void JobProgressWindow::copyDistorted(const Result<QByteArray> &geometry, bool copyExists)

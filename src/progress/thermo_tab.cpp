@@ -3,6 +3,7 @@
 #include "app/dialogs.h"
 #include "app/file_writes.h"
 #include "common/paths.h"
+#include "common/pool_work.h"
 #include "config/xtb_folder.h"
 
 #include <QDir>
@@ -133,7 +134,7 @@ void ThermoTab::compute()
     running = std::make_shared<ThermoStop>();
     computeButton->setEnabled(false);
     showMessage(QStringLiteral("Computing with xtb thermo…"));
-    work.start([this, request, stop = running] {
+    startOnPool(work, [this, request, stop = running] {
         const Result<ThermoOutput> result = runThermo(request, *stop, runLimit);
         QMetaObject::invokeMethod(
             this, [this, result, settings = request.settings] { takeComputed(result, settings); },

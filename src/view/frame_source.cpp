@@ -1,5 +1,6 @@
 #include "frame_source.h"
 
+#include "common/pool_work.h"
 FrameSource::FrameSource(const Trajectory &frames, QObject *parent)
     : QObject(parent), inMemory(frames)
 {
@@ -46,7 +47,7 @@ void FrameSource::request(int i)
         emit placesRead(0, onDisk.firstFrame);
         return;
     }
-    reads.start([this, i] {
+    startOnPool(reads, [this, i] {
         // A later request has taken this one's place while it waited.
         if (wanted != i)
             return;
