@@ -7,11 +7,13 @@
 //   progress_refresh <head of a real MD report> <folder for the job>
 //
 // Rows (see bench/run), against a chart of the same two lines at the same size that
-// draws every point:
+// draws every point; the window's figures are medians of BENCH_REPEATS (default 3)
+// windows:
 //   - 100,000 lines arriving at once, as when the window opens on a long run;
 //   - a live refresh adding 200 lines (a real refresh brings 1 to 3), slowest of 10.
 
 #include "app/dialogs.h"
+#include "bench_rows.h"
 #include "progress/progress_window.h"
 #include "results/report_reader.h"
 #include "timed_application.h"
@@ -28,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace QtCharts;
 
@@ -219,17 +222,32 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QByteArray head = headFile.readAll();
-    const Figures window = measureWindow(head, QString::fromLocal8Bit(argv[2]));
+    std::vector<double> allAtOnce, slowest;
+    QSize chartSize;
+    const int repeats = bench::environmentNumber("BENCH_REPEATS", 3);
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        const Figures measured = measureWindow(head, QString::fromLocal8Bit(argv[2]));
+        allAtOnce.push_back(measured.allAtOnceMs);
+        slowest.push_back(measured.slowestMs);
+        chartSize = measured.chartSize;
+    }
+    Figures window;
+    window.allAtOnceMs = bench::medianOf(allAtOnce);
+    window.slowestMs = bench::medianOf(slowest);
+    window.chartSize = chartSize;
     const Figures baseline = measureEveryPointDrawn(head, window.chartSize);
-    const auto row = [](const char *figure, double program, double base) {
-        std::printf("%s\t%.1f ms\t%.1f ms\t%.2f\t< %g ms\t%s\n", figure, program, base,
+    const auto row = [](const QString &figure, double program, double base) {
+        std::printf("%s\t%.1f ms\t%.1f ms\t%.2f\t< %g ms\t%s\n", qPrintable(figure), program, base,
                     program / base, targetMs, program < targetMs ? "yes" : "NO");
     };
-    row("progress window: 100,000 MD lines arriving at once, GUI thread CPU (baseline: a chart "
-        "drawing every point)",
+    row(QStringLiteral("progress window: 100,000 MD lines arriving at once, GUI thread CPU, "
+                       "median of %1 windows (baseline: a chart drawing every point)")
+            .arg(repeats),
         window.allAtOnceMs, baseline.allAtOnceMs);
-    row("progress window: live refresh, +200 MD lines at 100,000, slowest of 10", window.slowestMs,
-        baseline.slowestMs);
+    row(QStringLiteral("progress window: live refresh, +200 MD lines at 100,000, slowest of 10, "
+                       "median of %1 windows")
+            .arg(repeats),
+        window.slowestMs, baseline.slowestMs);
     std::fflush(stdout);
     return 0;
 }

@@ -71,15 +71,24 @@ void Ui_MainWindow::showReport(const ReportPaneText::Change &change)
         return;
     QTextDocument *document = textEdit_3->document();
     if (change.from == 0) {
+        // Unshaped: a report's Latin text has no kerning or ligatures to lose, and is
+        // laid out in half the time; text in a script that needs shaping is still shaped.
+        QTextCharFormat unshaped;
+        unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
+        textEdit_3->mergeCurrentCharFormat(unshaped);
         textEdit_3->setPlainText(change.text);
         // Lay the whole text out now, once: later small changes then stay small, and
         // the end is really in view.
         document->documentLayout()->blockBoundingRect(document->lastBlock());
     } else {
+        // Not undoable, as the full replacement is not: an undo would take part of the
+        // report out of the pane.
+        document->setUndoRedoEnabled(false);
         QTextCursor tail(document);
         tail.setPosition(change.from);
         tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         tail.insertText(change.text);
+        document->setUndoRedoEnabled(true);
     }
     followedRevision = document->revision();
 

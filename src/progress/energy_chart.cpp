@@ -1,5 +1,6 @@
 #include "energy_chart.h"
 
+#include <QGraphicsLayout>
 #include <QMouseEvent>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
@@ -68,10 +69,11 @@ void setRoundRange(QAbstractAxis *axis, Span span, double smallest = 0)
     auto *valueAxis = static_cast<QValueAxis *>(axis);
     if (valueAxis->min() == low && valueAxis->max() == high)
         return;
-    valueAxis->setRange(low, high);
+    // The range last: it lays the axis and the chart out, once, with the new ticks.
     valueAxis->setTickCount(int(std::lround((high - low) / step)) + 1);
     const int decimals = std::max(0, -int(std::floor(std::log10(step) + 1e-9)));
     valueAxis->setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QLatin1Char('f'));
+    valueAxis->setRange(low, high);
 }
 
 // Whole decades around the values, which are above 0.
@@ -103,24 +105,41 @@ QLineSeries *lineSeries(const QString &name)
 } // namespace
 
 EnergyChart::EnergyChart(std::function<const ReportValues &()> values, QWidget *parent)
-    : QChartView(new QChart, parent), values(std::move(values))
+    : QChartView(new QChart, parent), values(std::move(values)), thinner(new QObject)
 {
     setObjectName(QStringLiteral("energyChart"));
     setRenderHint(QPainter::Antialiasing);
     chart()->legend()->setAlignment(Qt::AlignBottom);
-    // Queued: the plot area changes while the chart lays itself out after a draw.
+    // Queued: the plot area changes while the chart lays itself out after a draw. A
+    // plot that new axis labels made narrower draws the same line from the points it
+    // has; only a wider one needs more.
     connect(
         chart(), &QChart::plotAreaChanged, this,
         [this] {
-            if (shownKind != PlotKind::None && columns() != drawnColumns)
+            if (shownKind != PlotKind::None && columns() > drawnColumns)
                 redraw();
         },
         Qt::QueuedConnection);
     setVisible(false);
+    // The thread starts with the first long run; its thinner goes as it ends.
+    thinner->moveToThread(&thinning);
+    connect(&thinning, &QThread::finished, thinner, &QObject::deleteLater);
+    thinning.setObjectName(QStringLiteral("chart thinning"));
+}
+
+EnergyChart::~EnergyChart()
+{
+    if (!thinning.isRunning()) {
+        delete thinner;
+        return;
+    }
+    thinning.quit();
+    thinning.wait();
 }
 
 void EnergyChart::redraw()
 {
+    const quint64 redraw = ++redraws;
     const ReportValues &shown = values();
     const PlotKind kind = plotKind(shown);
     if (kind != shownKind)
@@ -130,22 +149,44 @@ void EnergyChart::redraw()
         return;
 
     drawnColumns = columns();
-    const PlotPoints points = plotPoints(shown, drawnColumns);
-    energySeries->replace(points.energy);
-    secondSeries->replace(points.second);
+    // A run the chart draws whole is drawn at once; thinning 100,000 points takes
+    // milliseconds the GUI thread does not have. The values are shared, not copied.
+    if (!thinnedFor(shown, drawnColumns)) {
+        draw(plotPoints(shown, drawnColumns));
+        return;
+    }
+    thinning.start();
+    QMetaObject::invokeMethod(thinner, [this, redraw, shown, columns = drawnColumns] {
+        const PlotPoints points = plotPoints(shown, columns);
+        QMetaObject::invokeMethod(
+            this,
+            [this, redraw, points] {
+                if (redraw == redraws)
+                    draw(points);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void EnergyChart::draw(const PlotPoints &points)
+{
     // The decimated lines keep every column's extremes, so their spans are the
-    // whole run's.
+    // whole run's. The axes first, and the chart laid out for their new labels: each
+    // lays the lines out again, which before the replacement hold a shorter run.
     if (!points.energy.isEmpty()) {
         setRoundRange(timeAxis, xSpan(points.energy),
-                      kind == PlotKind::Optimization ? 1 : smallestTimeStepPs);
+                      shownKind == PlotKind::Optimization ? 1 : smallestTimeStepPs);
         setRoundRange(energyAxis, ySpan(points.energy));
     }
     if (!points.second.isEmpty()) {
-        if (kind == PlotKind::Optimization)
+        if (shownKind == PlotKind::Optimization)
             setDecadeRange(secondAxis, ySpan(points.second));
         else
             setRoundRange(secondAxis, ySpan(points.second), smallestTemperatureStepK);
     }
+    chart()->layout()->activate();
+    energySeries->replace(points.energy);
+    secondSeries->replace(points.second);
     placeMarker();
 }
 

@@ -1,8 +1,9 @@
 // The chart of a progress window ("energyChart"): an optimization's total energy
 // against the cycle with the gradient norm on a second, logarithmic axis, or a
 // dynamics' Etot and T against the time in ps. It draws at most a few points per
-// pixel column of its plot area (plot_points.h), again whenever that width changes,
-// so a refresh costs about the same for a short run and for a run of 100,000 steps.
+// pixel column of its plot area (plot_points.h), again when the plot grows wider, so
+// a refresh costs about the same for a short run and for a run of 100,000 steps. A
+// long run is thinned off the GUI thread: the lines receive only what they draw.
 // Its axes keep round ranges that change only when the values outgrow them: a label
 // laid out anew at every refresh would cost more than the lines. A marker on the
 // energy line shows where the geometry shown beside it sits, and a click in the plot
@@ -11,6 +12,7 @@
 
 #include "plot_points.h"
 
+#include <QThread>
 #include <QtCharts/QChartView>
 
 #include <functional>
@@ -28,9 +30,12 @@ class EnergyChart : public QtCharts::QChartView
   public:
     // `values` gives what the chart is to draw; it is read at each redraw.
     explicit EnergyChart(std::function<const ReportValues &()> values, QWidget *parent = nullptr);
+    // Waits for a thinning under way.
+    ~EnergyChart() override;
 
     // Draws the values as they are now; hides the chart when they have nothing to
-    // draw (PlotKind::None).
+    // draw (PlotKind::None). A run longer than the chart can draw whole shows once it
+    // has been thinned, off the GUI thread, unless another redraw comes first.
     void redraw();
 
     // Puts the marker on the energy line at x (a cycle, or a time in ps); none hides it.
@@ -47,6 +52,7 @@ class EnergyChart : public QtCharts::QChartView
 
   private:
     void setUpFor(PlotKind kind);
+    void draw(const PlotPoints &points);
     void placeMarker();
     int columns() const;
 
@@ -60,4 +66,11 @@ class EnergyChart : public QtCharts::QChartView
     QtCharts::QAbstractAxis *timeAxis = nullptr;
     QtCharts::QAbstractAxis *energyAxis = nullptr;
     QtCharts::QAbstractAxis *secondAxis = nullptr;
+    // Redraws asked for so far: the points of any but the last are not drawn.
+    quint64 redraws = 0;
+    // The thread that thins the points of long runs, one run after the other, and the
+    // object there that a thinning is handed to. A thinning touches nothing of the
+    // chart but to hand its points back, queued.
+    QThread thinning;
+    QObject *thinner;
 };

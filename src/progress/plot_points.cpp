@@ -72,6 +72,20 @@ PlotPoints plotPoints(const ReportValues &values, int columns)
     return points;
 }
 
+bool thinnedFor(const ReportValues &values, int columns)
+{
+    // The gradient line has at most as many points as the energy line.
+    switch (plotKind(values)) {
+    case PlotKind::None:
+        break;
+    case PlotKind::Optimization:
+        return !drawnWhole(values.cycles.size(), columns);
+    case PlotKind::Dynamics:
+        return !drawnWhole(values.mdSteps.size(), columns);
+    }
+    return false;
+}
+
 std::optional<double> energyAt(const ReportValues &values, double x)
 {
     switch (plotKind(values)) {

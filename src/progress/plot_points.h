@@ -35,6 +35,16 @@ struct PlotPoints
 // (decimated() below; 0 for every point); empty for PlotKind::None.
 PlotPoints plotPoints(const ReportValues &values, int columns);
 
+// Whether `count` points are drawn whole on a plot `columns` pixels wide (0: every
+// point is): no more than the lowest and highest of each column would keep.
+inline bool drawnWhole(int count, int columns)
+{
+    return columns <= 0 || count <= 2 * columns + 2;
+}
+
+// Whether plotPoints(values, columns) leaves points out.
+bool thinnedFor(const ReportValues &values, int columns);
+
 // Where the energy line of the chart of `values`' kind is at x (a cycle, or a time in
 // ps), from all values, straight between two neighbouring points; nothing outside
 // the line or for PlotKind::None.
@@ -51,7 +61,7 @@ template <typename PointAt>
 QVector<QPointF> decimated(int count, const PointAt &pointAt, int columns)
 {
     QVector<QPointF> kept;
-    if (columns <= 0 || count <= 2 * columns + 2) {
+    if (drawnWhole(count, columns)) {
         kept.reserve(count);
         for (int i = 0; i < count; ++i)
             kept.append(pointAt(i));

@@ -1,9 +1,12 @@
+#include "jobs/report_text.h"
 #include "support/holds_throughout.h"
 #include "support/pipe_in_place.h"
 #include "support/widget_actions.h"
 #include "support/window_fixture.h"
 
+#include <QLocale>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QtTest>
 
 #include <memory>
@@ -28,6 +31,10 @@ class TestReportPane : public WindowTest
     void arrowKeysDoNotSwitchTheFollowedReport();
     void endedJobIsStillFollowed();
     void viewIsAtTheEndOfALongReport();
+    void firstLoadShowsWhatItAlwaysHas_data();
+    void firstLoadShowsWhatItAlwaysHas();
+    void reportIsShownUnshapedInThePanesFont();
+    void refreshesCannotBeUndone();
 
   private:
     QString launch(const QString &jobName, const QByteArray &report);
@@ -277,6 +284,119 @@ void TestReportPane::viewIsAtTheEndOfALongReport()
     rewrite(report, "final line\n", QIODevice::Append);
     QTRY_VERIFY_WITH_TIMEOUT(pane().endsWith(QLatin1String("final line\n")), 3000);
     QCOMPARE(bar->value(), bar->maximum());
+}
+
+namespace {
+
+QByteArray cycleLines(int bytes)
+{
+    QByteArray text;
+    for (int cycle = 0; text.size() < bytes; ++cycle)
+        text += "   cycle " + QByteArray::number(cycle) +
+                "   energy :   -5.0705443 Eh   gradient norm :   0.000123 Eh/a0\n";
+    text.truncate(bytes);
+    return text;
+}
+
+// What the pane shows of a report: up to 512 KB the whole report; past that a line
+// that says how much is left out, then the report from the first line start in its
+// last 256 KB, or from a character start where its last line is longer.
+QString paneTextOf(const QByteArray &report, const QString &path)
+{
+    if (report.size() <= 512 * 1024)
+        return reportText(report);
+    int from = report.size() - 256 * 1024;
+    const int lineStart = report.indexOf('\n', from) + 1;
+    if (lineStart > 0 && lineStart < report.size())
+        from = lineStart;
+    else
+        while ((uchar(report.at(from)) & 0xC0) == 0x80)
+            ++from;
+    return QStringLiteral("[%1 at the start of %2 not shown: the report's end follows]\n")
+               .arg(QLocale::c().formattedDataSize(from, 1, QLocale::DataSizeTraditionalFormat),
+                    path) +
+           reportText(report.mid(from));
+}
+
+// The fonts of the pane's text, one per run of characters in the same format.
+QList<QFont> textFonts(const QTextDocument *document)
+{
+    QList<QFont> fonts;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            fonts << fragment.fragment().charFormat().font();
+    return fonts;
+}
+
+} // namespace
+
+void TestReportPane::firstLoadShowsWhatItAlwaysHas_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::newRow("200 KB, whole") << cycleLines(200 * 1024);
+    QTest::newRow("512 KB, still whole") << cycleLines(512 * 1024);
+    QTest::newRow("a byte more: the end after the line that says so") << cycleLines(512 * 1024 + 1);
+    QTest::newRow("1 MB") << cycleLines(1024 * 1024);
+    QTest::newRow("10 MB") << cycleLines(10 * 1024 * 1024);
+    QTest::newRow("CR LF line ends and bytes that are not UTF-8")
+        << (cycleLines(600 * 1024).replace("\n", "\r\n") + "\xff\xfe tail\r\n");
+    QByteArray longLine = cycleLines(300 * 1024);
+    longLine.replace('\n', ' ');
+    QTest::newRow("a last line of 400 KB of characters of 2 and 3 bytes")
+        << (longLine + QByteArray("CH\xe2\x82\x82 \xc3\xa9 ").repeated(12 * 1024));
+}
+
+// The text a first load shows, byte for byte, for reports of every size the pane
+// shows whole or in part, with the view at the end.
+void TestReportPane::firstLoadShowsWhatItAlwaysHas()
+{
+    QFETCH(QByteArray, report);
+    const QString path = launch(QStringLiteral("job_1"), report);
+    click(0);
+    const QString expected = paneTextOf(report, path);
+    QTRY_VERIFY_WITH_TIMEOUT(pane().size() == expected.size(), 5000);
+    QCOMPARE(pane(), expected);
+    QScrollBar *bar = f->ui.textEdit_3->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+// In the pane's font, but unshaped: laying out a long report takes half the time
+// without kerning and ligatures, which its text has no use for. After a hand edit the
+// report is shown anew, the same way.
+void TestReportPane::reportIsShownUnshapedInThePanesFont()
+{
+    const QString report = launch(QStringLiteral("job_1"), "CH\xe2\x82\x82 energy -5.07 Eh\n");
+    click(0);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("CH\u2082 energy -5.07 Eh\n"), 3000);
+    QTest::keyClicks(f->ui.textEdit_3, QStringLiteral("typed"));
+    rewrite(report, "written anew\n");
+    QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("written anew\n"), 3000);
+    const QList<QFont> fonts = textFonts(f->ui.textEdit_3->document());
+    QVERIFY(!fonts.isEmpty());
+    for (const QFont &font : fonts) {
+        QCOMPARE(font.family(), f->ui.textEdit_3->font().family());
+        QCOMPARE(font.pointSizeF(), f->ui.textEdit_3->font().pointSizeF());
+        QCOMPARE(font.styleStrategy(), QFont::PreferNoShaping);
+    }
+}
+
+// What a refresh put into the pane is the report's, as a full replacement of the
+// text would leave it: an undo takes out only what was typed since.
+void TestReportPane::refreshesCannotBeUndone()
+{
+    const QString report = launch(QStringLiteral("job_1"), "first\n");
+    click(0);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("first\n"), 3000);
+    rewrite(report, "second\n", QIODevice::Append);
+    QTRY_COMPARE_WITH_TIMEOUT(pane(), QStringLiteral("first\nsecond\n"), 3000);
+    f->ui.textEdit_3->setFocus();
+    QTest::keyClick(f->ui.textEdit_3, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane(), QStringLiteral("first\nsecond\n"));
+    QTest::keyClicks(f->ui.textEdit_3, QStringLiteral("typed"));
+    QVERIFY(pane().contains(QLatin1String("typed")));
+    QTest::keyClick(f->ui.textEdit_3, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane(), QStringLiteral("first\nsecond\n"));
 }
 
 QTEST_MAIN(TestReportPane)

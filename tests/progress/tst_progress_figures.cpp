@@ -129,6 +129,13 @@ void TestProgressFigures::decimationDrawsTheSameLine_data()
         spike[i].setX(i);
     spike[31337].setY(-4.5);
     QTest::newRow("one spike among 50,000 flat points") << spike << 700;
+    QVector<QPointF> spikeAndDip = spike;
+    spikeAndDip[31338].setY(-5.9);
+    QTest::newRow("a spike and a dip in one column") << spikeAndDip << 700;
+    QVector<QPointF> ends = randomWalk(50000, 1, 7);
+    ends.first().setY(-1000);
+    ends.last().setY(1000);
+    QTest::newRow("the first point a dip, the last a spike") << ends << 700;
     QVector<QPointF> rewound = randomWalk(20000, 1, 5) + randomWalk(20000, 0.5, 6);
     QTest::newRow("time going back (a report written anew)") << rewound << 400;
 }
