@@ -129,11 +129,14 @@ void TestStudyRestart::aKilledProgramsStudyFinishesWithEveryJobRunOnce()
     for (int row = 0; row < 2; ++row)
         QTRY_VERIFY_WITH_TIMEOUT(holdsALine(jobFolder(here, row) + QStringLiteral("/xtb.pid")),
                                  10000);
-    const QByteArray printedBefore = program.readAllStandardOutput();
+    // What the first program printed, once its pipe has brought it here.
+    QByteArray printedBefore;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (printedBefore += program.readAllStandardOutput()).contains("Study study_1: 6 jobs in "),
+        10000);
     program.kill();
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
-    QVERIFY(printedBefore.contains("Study study_1: 6 jobs in "));
 
     // While no program runs, the first job ends.
     const pid_t first = readPid(jobFolder(here, 0) + QStringLiteral("/xtb.pid"));
