@@ -3,6 +3,7 @@
 // constraints are numbered across groups as xtb numbers them; and text that cannot be
 // told says why in one line, while text that asks for nothing is no fault.
 
+#include "constraints/constrained.h"
 #include "constraints/constraint_input.h"
 #include "constraints/control_input_merge.h"
 
@@ -13,11 +14,6 @@
 Q_DECLARE_METATYPE(ConstraintSet)
 
 namespace {
-
-ConstrainedCoordinate constrained(QVector<int> atoms, std::optional<double> target = {})
-{
-    return {InternalCoordinate{std::move(atoms)}, target};
-}
 
 ConstraintSet readSet(const QByteArray &text)
 {

@@ -2,6 +2,7 @@
 // needs, byte for byte; atom lists folded into runs; numbers as the input writes them;
 // the sets xtb cannot be given, each with its line; and the tasks they act in.
 
+#include "constraints/constrained.h"
 #include "constraints/constraint_set.h"
 
 #include <QtTest>
@@ -10,11 +11,6 @@ Q_DECLARE_METATYPE(ConstraintSet)
 Q_DECLARE_METATYPE(Task)
 
 namespace {
-
-ConstrainedCoordinate constrained(QVector<int> atoms, std::optional<double> target = {})
-{
-    return {InternalCoordinate{std::move(atoms)}, target};
-}
 
 // The butane scan that runs with xtb 6.5.1: carbons 1 to 4 from 0° to 360° in 13 steps.
 ConstraintSet butaneScan()

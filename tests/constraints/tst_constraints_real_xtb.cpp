@@ -6,6 +6,7 @@
 // window's unfilled template gives way to the panel's blocks.
 
 #include "constraint_jobs.h"
+#include "constraints/constrained.h"
 #include "constraints/constraint_check.h"
 #include "constraints/scan_profile.h"
 #include "results/report_reader.h"
@@ -22,11 +23,6 @@ Q_DECLARE_METATYPE(ConstraintSet)
 namespace {
 
 const QStringList optimization{QStringLiteral("task=Geometrical optimization")};
-
-ConstrainedCoordinate constrained(QVector<int> atoms, std::optional<double> target = {})
-{
-    return {InternalCoordinate{std::move(atoms)}, target};
-}
 
 QByteArray waterXyz()
 {

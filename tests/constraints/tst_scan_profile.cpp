@@ -3,6 +3,7 @@
 // are complete while it writes; and the profile of the real butane scan against the
 // dihedral measured in each frame.
 
+#include "constraints/constrained.h"
 #include "constraints/scan_profile.h"
 #include "support/case_folder.h"
 #include "support/xtb_runs.h"
@@ -14,11 +15,6 @@
 namespace {
 
 const QString butaneRun = QStringLiteral("scan_butane_dihedral");
-
-ConstrainedCoordinate constrained(QVector<int> atoms, std::optional<double> target = {})
-{
-    return {InternalCoordinate{std::move(atoms)}, target};
-}
 
 // Water's O-H held at 0.95 Å and its angle at 100°, both scanned in three steps.
 ConstraintSet waterScans(ScanMode mode)
