@@ -14,6 +14,7 @@
 #include <functional>
 
 class QImage;
+class QPoint;
 class QWidget;
 
 // A text written at the middle of two atoms (indices into the atoms shown).
@@ -21,6 +22,13 @@ struct BondLabel
 {
     int first = 0;
     int second = 0;
+    QString text;
+};
+
+// A text written beside an atom (an index into the atoms shown).
+struct AtomLabel
+{
+    int atom = 0;
     QString text;
 };
 
@@ -47,6 +55,14 @@ class MoleculeView
     // an empty list writes none, and so does showAtoms. Labels of atoms the last
     // showAtoms did not have are left out.
     virtual void setBondLabels(const QVector<BondLabel> &labels) = 0;
+    // Marks these atoms as picked: each is drawn inside a halo, its text written beside
+    // it where it is as it moves. An empty list marks none, and so does showAtoms;
+    // atoms the last showAtoms did not have are left out.
+    virtual void setPickedAtoms(const QVector<AtomLabel> &atoms) = 0;
+    // The atom drawn at this point of the widget (an index into the atoms shown), the
+    // one nearest the eye where several overlap; -1 where no atom is drawn, a bond
+    // or empty space.
+    virtual int atomAt(const QPoint &point) = 0;
 
     // The drawing as it is now; a null image when nothing can be drawn.
     virtual QImage image() = 0;
@@ -70,5 +86,5 @@ class MoleculeViewFactory
     virtual MoleculeView *create(QWidget *parent, QString *whyNot) = 0;
 };
 
-#define TOVALIN_MOLECULE_VIEW_IID "org.velmora.tovalin.MoleculeViewFactory/2"
+#define TOVALIN_MOLECULE_VIEW_IID "org.velmora.tovalin.MoleculeViewFactory/3"
 Q_DECLARE_INTERFACE(MoleculeViewFactory, TOVALIN_MOLECULE_VIEW_IID)

@@ -22,6 +22,16 @@ Vector3 vector(const Position &p)
     return Vector3(p.x, p.y, p.z);
 }
 
+// Dark text on a card of this colour, with rounded corners.
+void paintCard(QPainter &painter, const QRectF &box, const QColor &card, const QString &text)
+{
+    painter.setBrush(card);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(box, 3, 3);
+    painter.setPen(QColor(40, 30, 0));
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
 } // namespace
 
 AvogadroView::AvogadroView(QtGui::ScenePlugin *ballAndStick, QtGui::ToolPlugin *navigator,
@@ -53,6 +63,8 @@ AvogadroView::~AvogadroView()
 
 void AvogadroView::showAtoms(const QVector<int> &atomicNumbers, const QVector<Position> &positions)
 {
+    markPicked(false);
+    pickedAtoms.clear();
     molecule.clearAtoms();
     molecule.colors().clear();
     bondLabels.clear();
@@ -75,50 +87,65 @@ void AvogadroView::resizeGL(int width, int height)
 void AvogadroView::paintGL()
 {
     GLWidget::paintGL();
-    paintBondLabels();
+    paintLabels();
     fitUntilPainted = false;
 }
 
 // Painted over the scene rather than made part of it: a text label of Avogadro's
 // costs a texture and shaders of its own, made again with every change of the scene,
 // which for a thousand bonds took a third of a second a frame.
-void AvogadroView::paintBondLabels()
+void AvogadroView::paintLabels()
 {
-    if (bondLabels.isEmpty())
+    if (bondLabels.isEmpty() && pickedAtoms.isEmpty())
         return;
-    const Rendering::Camera &camera = renderer().camera();
     const auto atoms = static_cast<int>(molecule.atomCount());
-    // The camera's window is in device pixels, from the bottom up.
-    const double scale = camera.width() > 0 ? double(width()) / camera.width() : 1.0;
+    const auto shown = [atoms](int atom) { return atom >= 0 && atom < atoms; };
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = painter.font();
     font.setBold(true);
     painter.setFont(font);
     const QFontMetrics metrics(font);
+    const auto cardAround = [&metrics](const QString &text, const QPointF &centre) {
+        const QSizeF size(metrics.horizontalAdvance(text) + 4, metrics.height());
+        return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+    };
     // Dark text on a pale yellow card: readable on the dark background and on atoms of
     // any colour.
-    const QColor card(255, 247, 196, 225);
-    const QColor text(40, 30, 0);
+    const QColor bondCard(255, 247, 196, 225);
     for (const BondLabel &label : qAsConst(bondLabels)) {
-        if (label.first < 0 || label.second < 0 || label.first >= atoms || label.second >= atoms)
+        if (!shown(label.first) || !shown(label.second))
             continue;
         const Vector3 middle = (molecule.atomPosition3d(Index(label.first)) +
                                 molecule.atomPosition3d(Index(label.second))) /
                                2;
-        const Vector3f onScreen = camera.project(middle.cast<float>());
-        if (onScreen.z() < 0 || onScreen.z() > 1)
-            continue; // behind the eye or beyond the far plane
-        const QPointF at(onScreen.x() * scale, (camera.height() - onScreen.y()) * scale);
-        const double cardWidth = metrics.horizontalAdvance(label.text) + 4;
-        const double cardHeight = metrics.height();
-        const QRectF box(at.x() - cardWidth / 2, at.y() - cardHeight / 2, cardWidth, cardHeight);
-        painter.setBrush(card);
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(box, 3, 3);
-        painter.setPen(text);
-        painter.drawText(box, Qt::AlignCenter, label.text);
+        if (const std::optional<QPointF> at = onScreen(middle))
+            paintCard(painter, cardAround(label.text, *at), bondCard, label.text);
     }
+    // A picked atom's card in the blue of its halo, up and to the right of its middle so
+    // that the atom itself stays in sight.
+    const QColor pickedCard(200, 220, 255, 235);
+    for (const AtomLabel &label : qAsConst(pickedAtoms)) {
+        if (!shown(label.atom))
+            continue;
+        if (const std::optional<QPointF> at = onScreen(molecule.atomPosition3d(Index(label.atom))))
+            paintCard(painter,
+                      cardAround(label.text, *at + QPointF(metrics.height(), -metrics.height())),
+                      pickedCard, label.text);
+    }
+}
+
+// Where a point of the scene is in the widget's pixels; none behind the eye or beyond
+// the far plane.
+std::optional<QPointF> AvogadroView::onScreen(const Vector3 &point)
+{
+    const Rendering::Camera &camera = renderer().camera();
+    const Vector3f projected = camera.project(point.cast<float>());
+    if (projected.z() < 0 || projected.z() > 1)
+        return std::nullopt;
+    // The camera's window is in device pixels, from the bottom up.
+    const double scale = camera.width() > 0 ? double(width()) / camera.width() : 1.0;
+    return QPointF(projected.x() * scale, (camera.height() - projected.y()) * scale);
 }
 
 void AvogadroView::moveAtoms(const QVector<Position> &positions)
@@ -148,6 +175,38 @@ void AvogadroView::setBondLabels(const QVector<BondLabel> &labels)
 {
     bondLabels = labels;
     update();
+}
+
+void AvogadroView::setPickedAtoms(const QVector<AtomLabel> &atoms)
+{
+    markPicked(false);
+    pickedAtoms = atoms;
+    markPicked(true);
+    // The halos are spheres of the scene.
+    redraw();
+}
+
+// Avogadro's ball-and-stick scene draws a halo around each selected atom.
+void AvogadroView::markPicked(bool picked)
+{
+    for (const AtomLabel &label : qAsConst(pickedAtoms))
+        if (label.atom >= 0)
+            molecule.setAtomSelected(Index(label.atom), picked);
+}
+
+int AvogadroView::atomAt(const QPoint &point)
+{
+    // The renderer casts a ray through the point, in device pixels, and meets the
+    // drawn spheres and sticks in the order of their distance from the eye. The halos
+    // of picked atoms belong to no atom and are passed over.
+    const qreal ratio = devicePixelRatioF();
+    const auto hits = renderer().hits(int(point.x() * ratio), int(point.y() * ratio));
+    for (const auto &[distance, hit] : hits) {
+        if (hit.molecule == &molecule && hit.type == Rendering::AtomType &&
+            hit.index < molecule.atomCount())
+            return static_cast<int>(hit.index);
+    }
+    return -1;
 }
 
 // Avogadro's own camera reset looks along z from a fixed distance, which shows a
