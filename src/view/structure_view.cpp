@@ -12,6 +12,7 @@
 #include "view_module.h"
 #include "view_preparation.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDir>
@@ -20,8 +21,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTableView>
@@ -55,6 +58,14 @@ StructureView::StructureView(QWidget *parent) : QWidget(parent), dialogs(&qtDial
     connect(modeList, &QListWidget::currentRowChanged, this, &StructureView::selectMode);
     buildFrameControls();
     buildPropertyControls();
+    pickLabel = new QLabel(this);
+    pickLabel->setObjectName(QStringLiteral("pickLine"));
+    pickLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pickLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pickLabel->hide();
+    auto *letGo = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    letGo->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(letGo, &QShortcut::activated, this, [this] { pickAtom(-1); });
     footer = new QLabel(this);
     footer->setObjectName(QStringLiteral("structureFooter"));
     footer->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -73,6 +84,7 @@ StructureView::StructureView(QWidget *parent) : QWidget(parent), dialogs(&qtDial
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(statusLabel);
     layout->addLayout(middle, 1);
+    layout->addWidget(pickLabel);
     layout->addWidget(propertyControls);
     layout->addWidget(frameControls);
     layout->addWidget(frameLabel);
@@ -94,6 +106,10 @@ void StructureView::buildDrawingArea()
     atomTable->setModel(atomModel);
     atomTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     atomTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Rows are picked as atoms are on the drawing, in order; the table's own selection
+    // only shows the pick.
+    atomTable->setSelectionMode(QAbstractItemView::NoSelection);
+    atomTable->viewport()->installEventFilter(this);
     atomTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     atomTable->verticalHeader()->setDefaultSectionSize(atomTable->fontMetrics().height() + 6);
     drawingArea->addWidget(atomTable);
@@ -340,7 +356,13 @@ void StructureView::showMessage(const QString &line)
 {
     reset();
     shownNumbers.clear();
+    positionsShown.clear();
     atomModel->setAtoms({}, {});
+    if (!pick.atoms().isEmpty()) {
+        pick.clear();
+        emit pickChanged();
+    }
+    pickLabel->hide();
     drawingArea->hide();
     footer->clear();
     saveImageButton->setEnabled(false);
@@ -445,15 +467,27 @@ void StructureView::display(const QVector<int> &atomicNumbers, const QVector<Pos
 {
     drawingArea->show();
     const bool sameAtoms = atomicNumbers == shownNumbers && !shownNumbers.isEmpty();
+    positionsShown = positions;
     if (sameAtoms) {
         atomModel->setPositions(positions);
         if (drawsIn3D())
             moleculeView->moveAtoms(positions);
+        if (!pick.atoms().isEmpty()) {
+            pickLabel->setText(pickLine(pick, shownNumbers, positionsShown));
+            emit pickChanged();
+        }
         return;
     }
     shownNumbers = atomicNumbers;
     atomModel->setAtoms(atomicNumbers, positions);
     updateFooter();
+    // Picked atoms are those of a structure gone.
+    const bool hadPick = !pick.atoms().isEmpty();
+    pick.clear();
+    pickLabel->setText(pickLine(pick, shownNumbers, positionsShown));
+    pickLabel->show();
+    if (hadPick)
+        emit pickChanged();
 
     if (atomicNumbers.size() > largestDrawnAtomCount) {
         listInsteadOfDrawing(QStringLiteral("%1 atoms are more than the %2 that are drawn; "
@@ -493,6 +527,7 @@ bool StructureView::ensureMoleculeView()
     if (!moleculeView)
         return false;
     drawingArea->addWidget(moleculeView->widget());
+    moleculeView->widget()->installEventFilter(this);
     moleculeView->onFailure([this](const QString &reason) {
         // Said from inside the drawing's OpenGL set-up: the drawing goes, and the
         // table takes over, once that set-up has returned.
@@ -527,6 +562,70 @@ void StructureView::listInsteadOfDrawing(const QString &line)
     saveImageButton->setEnabled(false);
     setStatusLine(line);
     showAtomProperties();
+    showPick();
+}
+
+// A click is a press and release of the left button without the mouse moving between
+// them: a drag turns or moves the drawing and picks nothing.
+bool StructureView::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool onDrawing = moleculeView && watched == moleculeView->widget();
+    if (!onDrawing && watched != atomTable->viewport())
+        return false;
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        pressedAt = mouse->pos();
+        return false;
+    }
+    if ((mouse->pos() - pressedAt).manhattanLength() >= QApplication::startDragDistance())
+        return false;
+    if (onDrawing) {
+        pickAtom(atomAt(mouse->pos()));
+    } else {
+        const QModelIndex row = atomTable->indexAt(mouse->pos());
+        pickAtom(row.isValid() ? row.row() : -1);
+    }
+    return false;
+}
+
+int StructureView::atomAt(const QPoint &point) const
+{
+    return drawsIn3D() ? moleculeView->atomAt(point) : -1;
+}
+
+void StructureView::pickAtom(int atom)
+{
+    if (shownNumbers.isEmpty())
+        return;
+    const AtomPick before = pick;
+    pick.click(atom);
+    if (pick == before)
+        return;
+    showPick();
+    emit pickChanged();
+}
+
+// The pick on the drawing (halos and numbers), in the table (its rows selected) and
+// in the line under them.
+void StructureView::showPick()
+{
+    pickLabel->setText(pickLine(pick, shownNumbers, positionsShown));
+    if (drawsIn3D()) {
+        QVector<AtomLabel> labels;
+        for (const int atom : pick.atoms())
+            labels << AtomLabel{atom, pickedAtomLabel(shownNumbers, atom)};
+        moleculeView->setPickedAtoms(labels);
+    }
+    QItemSelection rows;
+    for (const int atom : pick.atoms())
+        rows.select(atomModel->index(atom, 0),
+                    atomModel->index(atom, atomModel->columnCount() - 1));
+    atomTable->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
 }
 
 void StructureView::setStatusLine(const QString &line)

@@ -6,8 +6,12 @@
 // frame's line follow at once, the atoms a moment later. Given the partial charges
 // and bond orders a job computed for its atoms, the drawing offers "Colour by charge"
 // (with a legend of the scale) and "Show bond orders"; the table lists the charges.
+// Atoms are picked by clicking them, on the drawing or in the table (atom_pick.h):
+// they are marked and numbered as xtb numbers them, and the line under the view says
+// what they measure in the atoms shown, frame by frame.
 #pragma once
 
+#include "atom_pick.h"
 #include "frame_text.h"
 #include "normal_modes.h"
 #include "results/atom_properties.h"
@@ -92,6 +96,15 @@ class StructureView : public QWidget
     // Writes image() as a PNG file; false with a one-line reason.
     bool saveImage(const QString &path, QString *error) const;
 
+    // The atoms shown, and where they are now; empty while none are.
+    const QVector<int> &shownAtomicNumbers() const { return shownNumbers; }
+    const QVector<Position> &shownPositions() const { return positionsShown; }
+    // The atoms picked, in the order picked, as indices into the atoms shown.
+    const AtomPick &atomPick() const { return pick; }
+    // The atom drawn at this point of the 3D drawing ("moleculeView"), the one a click
+    // there picks; -1 for none, and without a 3D drawing.
+    int atomAt(const QPoint &point) const;
+
   public slots:
     // Shows frame i (from 0) of the trajectory; out-of-range numbers are ignored.
     void showFrame(int i);
@@ -106,8 +119,11 @@ class StructureView : public QWidget
     // The mode in this row of the list was selected, by the list or selectMode(); -1
     // for none.
     void modeSelected(int row);
+    // Atoms were picked or let go, or the picked atoms moved (another frame).
+    void pickChanged();
 
   protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -129,12 +145,17 @@ class StructureView : public QWidget
     void playNextFrame();
     void animateNextStep();
     void askAndSaveImage();
+    void pickAtom(int atom);
+    void showPick();
 
     Dialogs *dialogs;
     QString sourceFile;
 
     // The atoms on screen, drawn or listed.
     QVector<int> shownNumbers;
+    QVector<Position> positionsShown;
+    AtomPick pick;
+    QPoint pressedAt; // where the last left button press on the drawing or table was
     MoleculeView *moleculeView = nullptr;
     QString noViewReason; // set once the 3D view turned out unavailable
 
@@ -169,6 +190,7 @@ class StructureView : public QWidget
     QSlider *frameSlider;
     QPushButton *finalButton;
     QLabel *frameLabel;
+    QLabel *pickLabel;
     QWidget *propertyControls;
     QCheckBox *colourByChargeBox;
     ChargeLegend *chargeLegend;

@@ -8,6 +8,7 @@
 
 #include "progress/geometry_test_support.h"
 #include "progress/progress_test_support.h"
+#include "results/geometry_measures.h"
 #include "support/file_access.h"
 #include "support/large_files.h"
 #include "support/pipe_in_place.h"
@@ -32,6 +33,7 @@ class TestGeometryWindowFallback : public WindowTest
     void buttonSaysWhyItIsOff_data();
     void buttonSaysWhyItIsOff();
     void tableListsTheCharges();
+    void atomsArePickedAndMeasuredInTheFrameShown();
 
   private:
     QString jobFolder() const { return workingDir->path() + QStringLiteral("/job"); }
@@ -230,6 +232,33 @@ void TestGeometryWindowFallback::tableListsTheCharges()
     QCOMPARE(byCharge->toolTip(),
              QStringLiteral("Needs the 3D view; the table lists the charges."));
     QVERIFY(bondOrders->isVisible() && !bondOrders->isEnabled());
+}
+
+// Rows picked in the geometry window's table measure the atoms shown: ethanol's C-C-O
+// angle in the first cycle of its optimization, then in its final geometry.
+void TestGeometryWindowFallback::atomsArePickedAndMeasuredInTheFrameShown()
+{
+    QVERIFY(copyRun("opt_normal", jobFolder()));
+    auto progress = progressWindow(jobIn(jobFolder()), f->dialogs);
+    JobGeometryWindow *window = openGeometry(progress.get());
+    QVERIFY(window);
+    auto *table = window->findChild<QTableView *>("atomTable");
+    for (const int row : {1, 0, 2})
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(row, 0)).center());
+    auto *line = window->findChild<QLabel *>("pickLine");
+    const auto angleNow = [&] {
+        return measureText(CoordinateKind::Angle,
+                           *measure(window->view()->shownPositions(), {{2, 1, 3}}));
+    };
+    const QString first = line->text();
+    QCOMPARE(first, "C2 C1 O3 · angle 2,1,3: " + angleNow());
+    QTest::mouseClick(window->findChild<QPushButton *>("finalButton"), Qt::LeftButton);
+    QCOMPARE(window->view()->atomPick().atoms(), (QVector<int>{1, 0, 2}));
+    // The atoms of xtbopt.xyz now, and their angle.
+    QCOMPARE(window->view()->shownPositions().first().x, -0.05239575153714);
+    QCOMPARE(line->text(), "C2 C1 O3 · angle 2,1,3: " + angleNow());
+    QVERIFY(line->text() != first);
 }
 
 QTEST_MAIN(TestGeometryWindowFallback)

@@ -24,6 +24,7 @@ class TestStructureViewFallback : public WindowTest
 
     void listsTheAtomsAndSaysWhy();
     void framesMoveTheTable();
+    void rowsArePickedAsAtomsAre();
     void modesAreListedWithoutMotion();
     void doubleClickListsTheStructure_data();
     void doubleClickListsTheStructure();
@@ -100,6 +101,58 @@ void TestStructureViewFallback::framesMoveTheTable()
                                       .arg(moved.y, 0, 'f', 6)
                                       .arg(moved.z, 0, 'f', 6));
     QVERIFY(view->statusLine().startsWith("No 3D view: "));
+}
+
+// Rows are picked in the order clicked, as atoms are on the drawing; the table's
+// selection shows them, and the line under it what they measure.
+void TestStructureViewFallback::rowsArePickedAsAtomsAre()
+{
+    view->showMolecule(water());
+    QTRY_VERIFY(table->isVisible());
+    auto *line = view->findChild<QLabel *>("pickLine");
+    QVERIFY(line->isVisible());
+    const auto clickRow = [&](int row) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(row, 0)).center());
+    };
+    const auto selectedRows = [&] {
+        QVector<int> rows;
+        for (const QModelIndex &index : table->selectionModel()->selectedRows())
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    clickRow(2);
+    clickRow(0);
+    QCOMPARE(view->atomPick().atoms(), (QVector<int>{2, 0}));
+    QCOMPARE(selectedRows(), (QVector<int>{0, 2}));
+    QCOMPARE(line->text(), QStringLiteral("H3 O1 · distance 3,1: 0.958 Å"));
+    clickRow(1);
+    QCOMPARE(line->text(), QStringLiteral("H3 O1 H2 · angle 3,1,2: 104.48°"));
+    // A picked row clicked again is taken out.
+    clickRow(0);
+    QCOMPARE(view->atomPick().atoms(), (QVector<int>{2, 1}));
+    QCOMPARE(selectedRows(), (QVector<int>{1, 2}));
+    // A click below the rows lets them go.
+    const QPoint below(4, table->visualRect(table->model()->index(2, 0)).bottom() + 20);
+    QVERIFY(!table->indexAt(below).isValid());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    QCOMPARE(view->atomPick().atoms(), QVector<int>());
+    QCOMPARE(selectedRows(), QVector<int>());
+    QVERIFY(line->text().startsWith("Click atoms to pick them"));
+    // So does Esc, in the window the chemist works in.
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view.get()));
+    clickRow(1);
+    QCOMPARE(view->atomPick().atoms(), QVector<int>{1});
+    QTest::keyClick(table, Qt::Key_Escape);
+    QCOMPARE(view->atomPick().atoms(), QVector<int>());
+    // Another structure lets go of the pick of the last.
+    clickRow(1);
+    QSignalSpy changes(view.get(), &StructureView::pickChanged);
+    view->showTrajectory(bendingChain(2));
+    QCOMPARE(view->atomPick().atoms(), QVector<int>());
+    QCOMPARE(changes.size(), 1);
 }
 
 void TestStructureViewFallback::modesAreListedWithoutMotion()
