@@ -139,21 +139,14 @@ std::optional<QString> Reader::readFixLine(const QString &key, const QString &va
     }
     if (key != QLatin1String("atoms"))
         return std::nullopt;
-    // "1-4,7": single atoms and runs, parted by commas or blanks.
-    QString list = value;
-    list.replace(QRegularExpression(QStringLiteral(" *- *")), QStringLiteral("-"));
-    for (const QString &part : list.split(listSeparators, Qt::SkipEmptyParts)) {
-        const int dash = part.indexOf(QLatin1Char('-'), 1);
-        const std::optional<int> first = integerOf(dash < 0 ? part : part.left(dash));
-        const std::optional<int> last = dash < 0 ? first : integerOf(part.mid(dash + 1));
-        if (!first || !last || *first < 1 || *last < *first)
-            return QStringLiteral("$fix: %1 is no atom or run of atoms").arg(quoted(part));
-        if (*last > largestAtomCount || fixedAtoms + (*last - *first + 1) > largestAtomCount)
-            return QStringLiteral("$fix: more than %1 atoms").arg(largestAtomCount);
-        fixedAtoms += *last - *first + 1;
-        for (int atom = *first; atom <= *last; ++atom)
-            constraints.set.fixedAtoms << atom;
-    }
+    const Result<QVector<int>> atoms = atomListOf(value);
+    if (const QString *problem = errorOf(atoms))
+        return QStringLiteral("$fix: ") + *problem;
+    const QVector<int> &listed = std::get<QVector<int>>(atoms);
+    if (fixedAtoms + listed.size() > largestAtomCount)
+        return QStringLiteral("$fix: more than %1 atoms").arg(largestAtomCount);
+    fixedAtoms += listed.size();
+    constraints.set.fixedAtoms << listed;
     return std::nullopt;
 }
 
@@ -236,6 +229,26 @@ std::optional<QString> Reader::addScan(int constraint, const QString &range)
 }
 
 } // namespace
+
+Result<QVector<int>> atomListOf(const QString &list)
+{
+    // "1-4,7": single atoms and runs, parted by commas or blanks.
+    QString text = list;
+    text.replace(QRegularExpression(QStringLiteral(" *- *")), QStringLiteral("-"));
+    QVector<int> atoms;
+    for (const QString &part : text.split(listSeparators, Qt::SkipEmptyParts)) {
+        const int dash = part.indexOf(QLatin1Char('-'), 1);
+        const std::optional<int> first = integerOf(dash < 0 ? part : part.left(dash));
+        const std::optional<int> last = dash < 0 ? first : integerOf(part.mid(dash + 1));
+        if (!first || !last || *first < 1 || *last < *first)
+            return QStringLiteral("%1 is no atom or run of atoms").arg(quoted(part));
+        if (*last > largestAtomCount || atoms.size() + (*last - *first + 1) > largestAtomCount)
+            return QStringLiteral("more than %1 atoms").arg(largestAtomCount);
+        for (int atom = *first; atom <= *last; ++atom)
+            atoms << atom;
+    }
+    return atoms;
+}
 
 Result<ControlConstraints> readControlConstraints(const QByteArray &text)
 {

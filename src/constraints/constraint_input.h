@@ -36,6 +36,12 @@ inline constexpr qint64 largestControlInput = qint64(1) << 20;
 // Nor more fixed atoms than this, however the lists are written ("1-999999999").
 inline constexpr int largestAtomCount = 1000000;
 
+// The atoms of a list as a $fix "atoms:" line gives them ("1-4,7", "1 2 3"), each run
+// in full and in the order written; the line that says why not for a part that is no
+// atom or run of atoms, or for more atoms, or an atom numbered higher, than
+// largestAtomCount.
+Result<QVector<int>> atomListOf(const QString &list);
+
 // The constraints of the text; the one line that says why they cannot be told (a line
 // of a $fix, $constrain or $scan group that does not read, such as "distance: 1,x",
 // or a kind of constraint that is not checked, such as "center:").
