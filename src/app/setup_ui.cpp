@@ -2,6 +2,7 @@
 // while the window is put together: texts and initial selections come first, the
 // connections after them.
 
+#include "constraints/structure_constraints.h"
 #include "dialogs.h"
 #include "job_controls/backend_list.h"
 #include "jobs/job_backends.h"
@@ -168,6 +169,16 @@ void Ui_MainWindow::connectHandlers(QMainWindow *MainWindow)
                      [this, structureViews](QListWidgetItem *item) {
                          structureViews->open(item->text(), *dialogs);
                      });
+    // The structures' constraints panels write into the "Input file" editor through
+    // the window, and follow what the editor holds of them.
+    StructureConstraints &constraints = structureViews->constraints();
+    QObject::connect(&constraints, &StructureConstraints::writeAsked, MainWindow,
+                     [this, &constraints](const QString &path, int atomCount) {
+                         writeConstraintsIntoInput(constraints, path, atomCount);
+                     });
+    QObject::connect(textEdit_5, &QTextEdit::textChanged, &constraints, [this, &constraints] {
+        constraints.takeInputText(textEdit_5->toPlainText());
+    });
     // A second after start-up, the first opening of a 3D view is prepared for, in a
     // helper process (view/view_warm_up.h).
     new ViewWarmUp(MainWindow);

@@ -33,6 +33,7 @@ class JobBackends;
 class JobModel;
 class JobMonitor;
 class ReportWatch;
+class StructureConstraints;
 struct SettingsSnapshot;
 
 class Ui_MainWindow
@@ -275,6 +276,12 @@ class Ui_MainWindow
     // "Load settings" (command/).
     void get_command_button();
     SettingsSnapshot readSettings() const;
+
+    // A structure's constraints panel asked for its blocks in the "Input file" editor
+    // (constraints/): written with the final command made to read input.inp, or one
+    // printed line of why not.
+    void writeConstraintsIntoInput(StructureConstraints &constraints, const QString &path,
+                                   int atomCount);
 
     // Jobs (jobs/): launch, watch, stop, follow the report.
     void run_xtb_calculation();

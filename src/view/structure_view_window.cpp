@@ -1,23 +1,29 @@
 #include "structure_view_window.h"
 
 #include "common/paths.h"
+#include "constraints/constraints_panel.h"
+#include "constraints/structure_constraints.h"
 #include "structure_view.h"
 #include "view_preparation.h"
 
-#include <QVBoxLayout>
+#include <QHBoxLayout>
 #include <QtConcurrent>
 
-StructureViewWindow::StructureViewWindow(const QString &path, Dialogs &dialogs)
-    : filePath(path), structureView(new StructureView(this))
+StructureViewWindow::StructureViewWindow(const QString &path, Dialogs &dialogs,
+                                         StructureConstraints &constraints)
+    : filePath(path), structureView(new StructureView(this)),
+      panel(new ConstraintsPanel(*structureView, constraints, path, this))
 {
     setObjectName(QStringLiteral("structureViewWindow"));
     setWindowTitle(QStringLiteral("%1 — Tovalin").arg(paths::fileName(path)));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(900, 700);
-    auto *layout = new QVBoxLayout(this);
+    resize(1280, 720);
+    panel->setFixedWidth(400);
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(structureView);
+    layout->addWidget(structureView, 1);
+    layout->addWidget(panel);
 
     structureView->setDialogs(dialogs);
     structureView->setSourceFile(path);
@@ -71,7 +77,13 @@ void StructureViewWindow::showFile()
     else
         structureView->showTrajectory(file.trajectory, file.counting);
     shown = true;
+    panel->structureShown();
     emit fileShown();
+}
+
+StructureViewWindows::StructureViewWindows(QObject *parent)
+    : QObject(parent), structureConstraints(new StructureConstraints(this))
+{
 }
 
 StructureViewWindows::~StructureViewWindows()
@@ -86,6 +98,6 @@ StructureViewWindow *StructureViewWindows::open(const QString &path, Dialogs &di
     if (window)
         window->bringToFront();
     else
-        window = new StructureViewWindow(path, dialogs);
+        window = new StructureViewWindow(path, dialogs, *structureConstraints);
     return window;
 }
