@@ -10,9 +10,15 @@
 //   view_timing frame-update charges
 //                                 the same with the atoms coloured by charge and the
 //                                 bond orders written.
+//   view_timing atom-pick         atoms of 1,000 picked by clicks, up to four and let go
+//                                 by a click beside them, over and over: for each click
+//                                 "handled-ms shown-ms" on a line, from the press to the
+//                                 click handled (the pick, its line, the drawing's scene
+//                                 given the halos) and to the frame on screen.
 // The module is found beside this program, as the program finds it beside itself.
 
 #include "app/dialogs.h"
+#include "view/atom_pick.h"
 #include "view/structure_view.h"
 #include "view/structure_view_window.h"
 
@@ -20,6 +26,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <QTimer>
 #include <QWindow>
@@ -156,6 +164,69 @@ int frameUpdates(bool charges)
     return 0;
 }
 
+// Points of the drawing where `count` atoms are drawn, each another atom; fewer when
+// fewer are in sight.
+QVector<QPoint> pointsOfAtoms(const StructureView &view, QWidget *drawing, int count)
+{
+    QVector<int> atoms;
+    QVector<QPoint> points;
+    for (int y = 0; y < drawing->height() && points.size() < count; y += 3)
+        for (int x = 0; x < drawing->width() && points.size() < count; x += 3) {
+            const int atom = view.atomAt(QPoint(x, y));
+            if (atom >= 0 && !atoms.contains(atom)) {
+                atoms << atom;
+                points << QPoint(x, y);
+            }
+        }
+    return points;
+}
+
+int atomPicks()
+{
+    StructureView view;
+    view.resize(900, 700);
+    view.show();
+    const Trajectory grid = waterGrid();
+    view.showMolecule(Molecule{grid.atomicNumbers, grid.frames[0].positions, {}});
+    QOpenGLWidget *drawing = drawingOf(&view);
+    if (!drawing || !waitForFrame(drawing))
+        return 1;
+    // Four atoms in sight, and a point beside all atoms.
+    QVector<QPoint> clicks = pointsOfAtoms(view, drawing, AtomPick::largestPick);
+    if (clicks.size() < AtomPick::largestPick || view.atomAt(QPoint(1, 1)) >= 0) {
+        std::fprintf(stderr, "view_timing: no four atoms and empty space in sight\n");
+        return 1;
+    }
+    clicks << QPoint(1, 1);
+    const auto click = [&](const QPoint &at) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(drawing, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(drawing, &release);
+    };
+    constexpr int warmUps = 5, timed = 40;
+    for (int i = 0; i < warmUps + timed; ++i) {
+        const AtomPick before = view.atomPick();
+        QElapsedTimer timer;
+        timer.start();
+        click(clicks[i % clicks.size()]);
+        const double handledMs = timer.nsecsElapsed() / 1e6;
+        if (view.atomPick() == before) {
+            std::fprintf(stderr, "view_timing: click %d picked nothing\n", i + 1);
+            return 1;
+        }
+        if (!waitForFrame(drawing))
+            return 1;
+        if (i >= warmUps)
+            std::printf("%.2f %.2f\n", handledMs, timer.nsecsElapsed() / 1e6);
+    }
+    std::fprintf(stderr, "view_timing: last pick line: %s\n",
+                 qPrintable(view.findChild<QLabel *>(QStringLiteral("pickLine"))->text()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -168,6 +239,9 @@ int main(int argc, char *argv[])
         arguments[1] == QLatin1String("frame-update") &&
         (arguments.size() == 2 || arguments[2] == QLatin1String("charges")))
         return frameUpdates(arguments.size() == 3);
-    std::fprintf(stderr, "usage: view_timing first-open FILE | frame-update [charges]\n");
+    if (arguments.size() == 2 && arguments[1] == QLatin1String("atom-pick"))
+        return atomPicks();
+    std::fprintf(stderr,
+                 "usage: view_timing first-open FILE | frame-update [charges] | atom-pick\n");
     return 2;
 }
