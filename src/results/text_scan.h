@@ -12,6 +12,32 @@
 #include <optional>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Finds the line feeds of a piece of bytes 64 at a time, from its start to its end:
+// a report's lines are short, and a call to memchr for each costs more than
+// looking at the bytes themselves.
+class LineFeedFinder
+{
+  public:
+    LineFeedFinder(const char *begin, const char *end)
+        : block(begin), end(end), feeds(lineFeedsAt(begin, end))
+    {
+    }
+    // The first LF at or after `from`, in [begin, end); each call asks from no
+    // earlier than the one before. nullptr when there is none.
+    const char *next(const char *from);
+
+  private:
+    static uint64_t lineFeedsAt(const char *at, const char *end);
+
+    const char *block; // the 64 bytes `feeds` marks start here
+    const char *end;
+    uint64_t feeds; // bit i: block[i] is a LF not yet passed
+};
+
 // Cuts bytes fed in pieces of any size into lines. A line ends at LF; one CR right
 // before it is dropped, so a CR LF split between two pieces reads as one line end.
 // A line is handed over once its LF has arrived: a line still being written is
@@ -111,6 +137,42 @@ QString decodedText(std::string_view bytes);
 // characters replaced by U+FFFD.
 QString quotedForMessage(std::string_view bytes);
 
+inline uint64_t LineFeedFinder::lineFeedsAt(const char *at, const char *end)
+{
+#if defined(__SSE2__)
+    if (end - at >= 64) {
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const auto sixteen = [&](int offset) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + offset));
+            return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)))) << offset;
+        };
+        return sixteen(0) | sixteen(16) | sixteen(32) | sixteen(48);
+    }
+#endif
+    uint64_t feeds = 0;
+    const qsizetype count = end - at < 64 ? end - at : 64;
+    for (qsizetype i = 0; i < count; ++i)
+        feeds |= uint64_t(at[i] == '\n') << i;
+    return feeds;
+}
+
+inline const char *LineFeedFinder::next(const char *from)
+{
+    if (from - block >= 64) {
+        block = from;
+        feeds = lineFeedsAt(block, end);
+    } else {
+        feeds &= ~uint64_t(0) << (from - block);
+    }
+    while (feeds == 0) {
+        if (end - block <= 64)
+            return nullptr;
+        block += 64;
+        feeds = lineFeedsAt(block, end);
+    }
+    return block + __builtin_ctzll(feeds);
+}
+
 template <typename OnLine>
 void LineSplitter::handOver(const char *begin, const char *end, qint64 next, OnLine &onLine)
 {
@@ -128,8 +190,9 @@ void LineSplitter::feed(const char *data, qsizetype size, OnLine &&onLine)
     const char *p = data;
     const char *const end = data + size;
     const auto offsetOf = [&](const char *at) { return fed + qint64(at - data); };
+    LineFeedFinder lineFeeds(data, end);
     while (p != end) {
-        const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        const char *lineEnd = lineFeeds.next(p);
         if (skipping) {
             if (!lineEnd)
                 break;
@@ -278,3 +341,4 @@ inline std::optional<double> LineScanner::number()
     p = c;
     return value;
 }
+

@@ -277,6 +277,8 @@ class TestReportReader : public QObject
     void valuesOfRealReports();
     void piecesGiveTheValuesOfOneFeed_data();
     void piecesGiveTheValuesOfOneFeed();
+    void lineByLineGivesTheValuesOfOneFeed_data();
+    void lineByLineGivesTheValuesOfOneFeed();
     void cutsInsideCrLfAndUtf8Sequences_data();
     void cutsInsideCrLfAndUtf8Sequences();
     void brokenUtf8IsReplacedWhereTextIsKept();
@@ -496,6 +498,30 @@ void TestReportReader::piecesGiveTheValuesOfOneFeed()
             qPrintable(
                 QStringLiteral("seed %1: %2").arg(seed).arg(difference(reader.values(), whole))));
     }
+}
+
+void TestReportReader::lineByLineGivesTheValuesOfOneFeed_data()
+{
+    QTest::addColumn<QString>("run");
+    for (const QString &run : xtbruns::all())
+        QTest::newRow(qPrintable(run)) << run;
+}
+
+// Every line a feed of its own, as xtb writes its report: the values of one feed, in
+// which the lines are found 64 bytes at a time.
+void TestReportReader::lineByLineGivesTheValuesOfOneFeed()
+{
+    QFETCH(QString, run);
+    const QByteArray report = xtbruns::report(run);
+    ReportReader reader;
+    for (int at = 0; at < report.size();) {
+        const int lineFeed = report.indexOf('\n', at);
+        const int next = lineFeed < 0 ? report.size() : lineFeed + 1;
+        reader.feed(report.constData() + at, next - at);
+        at = next;
+    }
+    const ReportValues whole = readWhole(report);
+    QVERIFY2(reader.values() == whole, qPrintable(difference(reader.values(), whole)));
 }
 
 void TestReportReader::cutsInsideCrLfAndUtf8Sequences_data()
