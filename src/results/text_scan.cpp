@@ -4,7 +4,6 @@
 #include <cstdint>
 
 using textscan::isBlank;
-using textscan::isDigit;
 
 std::optional<double> textscan::slowNumber(const char *begin, const char *end)
 {
@@ -30,27 +29,6 @@ bool LineScanner::skipPast(std::string_view literal)
         return false;
     p += at + literal.size();
     return true;
-}
-
-std::optional<int> LineScanner::integer()
-{
-    skipBlanks();
-    const char *c = p;
-    const bool negative = c != end && *c == '-';
-    if (c != end && (*c == '-' || *c == '+'))
-        ++c;
-    if (c == end || !isDigit(*c))
-        return std::nullopt;
-    int64_t value = 0;
-    for (; c != end && isDigit(*c); ++c) {
-        value = value * 10 + (*c - '0');
-        if (value > INT32_MAX)
-            return std::nullopt;
-    }
-    if (c != end && !isBlank(*c))
-        return std::nullopt;
-    p = c;
-    return int(negative ? -value : value);
 }
 
 std::string_view LineScanner::word()

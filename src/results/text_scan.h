@@ -258,7 +258,7 @@ template <typename OnLine> QString readLines(const QByteArray &bytes, OnLine &&o
     return fault;
 }
 
-// What LineScanner::number() needs in line.
+// What LineScanner::number() and integer() need in line.
 namespace textscan {
 
 inline bool isDigit(char c)
@@ -342,3 +342,24 @@ inline std::optional<double> LineScanner::number()
     return value;
 }
 
+// Inline too: an MD line starts with one.
+inline std::optional<int> LineScanner::integer()
+{
+    skipBlanks();
+    const char *c = p;
+    const bool negative = c != end && *c == '-';
+    if (c != end && (*c == '-' || *c == '+'))
+        ++c;
+    if (c == end || !textscan::isDigit(*c))
+        return std::nullopt;
+    int64_t value = 0;
+    for (; c != end && textscan::isDigit(*c); ++c) {
+        value = value * 10 + (*c - '0');
+        if (value > INT32_MAX)
+            return std::nullopt;
+    }
+    if (c != end && !textscan::isBlank(*c))
+        return std::nullopt;
+    p = c;
+    return int(negative ? -value : value);
+}
