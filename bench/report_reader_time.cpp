@@ -7,7 +7,7 @@
 //   report_reader_time <folder of the xtb runs> <folder for the made reports>
 //
 // Prints bench rows (see bench/run): medians of the CPU time of 15 rounds, with the
-// file in the page cache.
+// file in the page cache. On standard error, where a one feed's time goes.
 
 #include "bench_rows.h"
 #include "results/report_reader.h"
@@ -15,10 +15,13 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <charconv>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,6 +96,64 @@ void readInPieces(const QByteArray &path, qint64 piece,
     ::close(fd);
 }
 
+// Where the time of one feed goes, on standard error: finding the lines alone, and
+// converting the numbers of the lines that hold numbers only (the MD lines; the
+// reader converts few others), as the time of reading them as numbers less that of
+// passing them as words; beside it, std::from_chars over the same words.
+void oneFeedShares(const char *name, const QByteArray &report, double readerMs)
+{
+    qint64 sum = 0;
+    const double lines = bench::medianCpuMs(15, [&] {
+        LineSplitter splitter;
+        splitter.feed(report.constData(), report.size(),
+                      [&](const char *begin, const char *end) { sum += end - begin; });
+    });
+    std::vector<std::pair<const char *, const char *>> numberLines;
+    int numbers = 0;
+    LineSplitter splitter;
+    splitter.feed(report.constData(), report.size(), [&](const char *begin, const char *end) {
+        LineScanner line(begin, end);
+        int count = 0;
+        while (line.number())
+            ++count;
+        line.skipBlanks();
+        if (count > 0 && line.atEnd()) {
+            numberLines.emplace_back(begin, end);
+            numbers += count;
+        }
+    });
+    const auto overNumberLines = [&](auto read) {
+        return bench::medianCpuMs(15, [&] {
+            for (const auto &[begin, end] : numberLines) {
+                LineScanner line(begin, end);
+                read(line);
+            }
+        });
+    };
+    const double asNumbers = overNumberLines([&](LineScanner &line) {
+        while (const std::optional<double> value = line.number())
+            sum += qint64(*value);
+    });
+    const double asWords = overNumberLines([&](LineScanner &line) {
+        while (!line.atEnd())
+            sum += qint64(line.word().size());
+    });
+    const double asFromChars = overNumberLines([&](LineScanner &line) {
+        for (std::string_view word = line.word(); !word.empty(); word = line.word()) {
+            double value = 0;
+            std::from_chars(word.data(), word.data() + word.size(), value);
+            sum += qint64(value);
+        }
+    });
+    const double conversion = asNumbers - asWords;
+    std::fprintf(stderr,
+                 "report_reader: %s, one feed of %.1f ms: its lines alone %.1f ms (%.0f %%); "
+                 "the %d numbers of its lines of numbers passed as words %.1f ms, converted "
+                 "%.1f ms more (%.0f %%), with std::from_chars %.1f ms more (%lld)\n",
+                 name, readerMs, lines, 100 * lines / readerMs, numbers, asWords, conversion,
+                 100 * conversion / readerMs, asFromChars - asWords, sum);
+}
+
 void measure(const char *name, const QString &path)
 {
     const QByteArray file = QFile::encodeName(path);
@@ -112,6 +173,8 @@ void measure(const char *name, const QString &path)
         std::fprintf(stderr, "report_reader: %s, %s: %d cycles, %d MD steps, finished %d (%lld)\n",
                      name, piece ? "4 KB feeds" : "one feed", int(values.cycles.size()),
                      int(values.mdSteps.size()), int(values.finished), sum);
+        if (piece == 0)
+            oneFeedShares(name, readFile(path), reader);
         const double ratio = reader / plain;
         std::printf("report reader, 10 MB %s, %s\t%.1f ms\t%.1f ms\t%.2f\t<= %.0f\t%s\n", name,
                     piece ? "4 KB feeds" : "one feed", reader, plain, ratio, targetRatio,
