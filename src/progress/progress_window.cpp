@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/pool_work.h"
 #include "common/text_file.h"
+#include "constraints/job_constraints.h"
 #include "distorted_restart.h"
 #include "energy_chart.h"
 #include "geometry_window.h"
@@ -199,6 +200,9 @@ void JobProgressWindow::readFolder()
         QMetaObject::invokeMethod(
             this, [this, outcome, read, folderExists] { takeReport(outcome, read, folderExists); },
             Qt::QueuedConnection);
+        // A relaxed scan's frames are those of its log.
+        const TrajectoryScan scanLog =
+            read.report.scanStep ? readScanLog(folder, closing) : TrajectoryScan();
         const JobSpectrum spectrum = readJobSpectrum(folder, read.report);
         QMetaObject::invokeMethod(
             this, [this, spectrum] { takeSpectrum(spectrum); }, Qt::QueuedConnection);
@@ -206,7 +210,7 @@ void JobProgressWindow::readFolder()
         const JobProperties computed = jobProperties(folder, structureFile, read);
         QMetaObject::invokeMethod(
             this, [this, computed] { takeProperties(computed); }, Qt::QueuedConnection);
-        const JobGeometry found = jobGeometry(folder, read);
+        const JobGeometry found = jobGeometry(folder, read, scanLog);
         const bool distorted = offersDistortedRestart(folder, read.report);
         QMetaObject::invokeMethod(
             this,
@@ -378,7 +382,7 @@ void JobProgressWindow::updateGeometryButton()
                              "folder has been read.");
     else if (geometry.kind == JobGeometry::Kind::None)
         tip = QStringLiteral("The job folder holds no geometry of this job to show "
-                             "(xtbopt.log, xtb.trj or g98.out).");
+                             "(xtbopt.log, xtbscan.log, xtb.trj or g98.out).");
     else
         tip = QStringLiteral("Shows %1 in a window of its own.").arg(geometry.file);
     showGeometryButton->setEnabled(geometryRead && geometry.kind != JobGeometry::Kind::None);
