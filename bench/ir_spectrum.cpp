@@ -16,12 +16,11 @@
 #include "progress/ir_spectrum_chart.h"
 #include "progress/ir_spectrum_tab.h"
 #include "progress/progress_window.h"
-#include "timed_application.h"
+#include "tab_timing.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTabWidget>
 #include <QtCharts/QLineSeries>
@@ -137,69 +136,15 @@ QByteArray g98(const std::vector<Mode> &modes)
     return text;
 }
 
-// Wall clock from the window's construction until its spectrum chart has been
-// painted with the sticks, in ms.
-double openToPainted(const QString &folder)
-{
-    QElapsedTimer clock;
-    clock.start();
-    JobProgressWindow window(endedJob(folder), nullptr, qtDialogs());
-    window.resize(1200, 600);
-    window.show();
-    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("jobTabs"));
-    auto *tab = window.findChild<IrSpectrumTab *>(QStringLiteral("irSpectrumTab"));
-    IrSpectrumChart *chart = tab->chart();
-    double paintedAt = -1;
-    app->handledEvent = [&](QObject *receiver, QEvent *event) {
-        if (paintedAt < 0 && receiver == chart->viewport() && event->type() == QEvent::Paint &&
-            !chart->sticks().isEmpty())
-            paintedAt = clock.nsecsElapsed() / 1e6;
-    };
-    const bool painted = runUntil(
-        [&] {
-            if (tabs->isTabVisible(tabs->indexOf(tab)) && tabs->currentWidget() != tab)
-                tabs->setCurrentWidget(tab);
-            return paintedAt >= 0;
-        },
-        60000);
-    app->handledEvent = nullptr;
-    if (!painted)
-        fail("ir_spectrum", QStringLiteral("the spectrum of %1 was not painted").arg(folder));
-    if (chart->sticks().size() != modeCount - translationsAndRotations)
-        fail("ir_spectrum", QStringLiteral("%1 sticks drawn").arg(chart->sticks().size()));
-    return paintedAt;
-}
-
-double medianOpening(const QString &folder)
-{
-    openToPainted(folder); // the files into the page cache, Qt's fonts and charts set up
-    std::vector<double> times;
-    for (int i = 0; i < openings; ++i) {
-        times.push_back(openToPainted(folder));
-        std::fprintf(stderr, "ir_spectrum: %s, opening %d: %.1f ms\n", qPrintable(folder), i + 1,
-                     times.back());
-    }
-    return medianOf(times);
-}
-
-// The GUI thread's CPU time for `change` and the events after it until the chart has
-// been painted, and for a while after, so that what follows the paint counts too.
-double redrawCost(IrSpectrumChart *chart, const std::function<void()> &change)
-{
-    bool painted = false;
-    app->handledEvent = [&](QObject *receiver, QEvent *event) {
-        if (receiver == chart->viewport() && event->type() == QEvent::Paint)
-            painted = true;
-    };
-    const qint64 start = threadCpuNs();
-    change();
-    app->busyNs = threadCpuNs() - start;
-    if (!runUntil([&] { return painted; }, 10000))
-        fail("ir_spectrum", QStringLiteral("the curve was not painted again"));
-    runFor(100);
-    app->handledEvent = nullptr;
-    return app->busyNs / 1e6;
-}
+// The spectrum tab, drawn once its chart holds every real vibration's stick.
+const TimedTab spectrumTab{"ir_spectrum", QStringLiteral("irSpectrumTab"),
+                           [](QWidget *tab) -> QtCharts::QChartView * {
+                               return static_cast<IrSpectrumTab *>(tab)->chart();
+                           },
+                           [](QWidget *tab) {
+                               return static_cast<IrSpectrumTab *>(tab)->chart()->sticks().size() ==
+                                      modeCount - translationsAndRotations;
+                           }};
 
 struct Redraws
 {
@@ -227,7 +172,9 @@ Redraws slowestRedraws(const QString &folder)
     const auto slowestOf = [&](double &figure, QDoubleSpinBox *box, double from, double step) {
         for (int i = 0; i < changes; ++i)
             figure =
-                std::max(figure, redrawCost(chart, [&] { box->setValue(from + (i + 1) * step); }));
+                std::max(figure, changeToPainted(
+                                     *app, chart, [&] { box->setValue(from + (i + 1) * step); },
+                                     spectrumTab.benchmark));
     };
     slowestOf(slowest.lorentzian, fwhm, 20, 1);
     slowestOf(slowest.scale, scale, 0.95, 0.002);
@@ -265,8 +212,9 @@ int main(int argc, char *argv[])
     std::fprintf(stderr, "ir_spectrum: g98.out of %d atoms, %lld MB\n", atomCount,
                  QFile(withModes + QStringLiteral("/g98.out")).size() >> 20);
 
-    const double opening = medianOpening(sticksAlone);
-    const double openingWithModes = medianOpening(withModes);
+    const double opening = medianOpening(application, endedJob(sticksAlone), spectrumTab, openings);
+    const double openingWithModes =
+        medianOpening(application, endedJob(withModes), spectrumTab, openings);
     const Redraws redraws = slowestRedraws(sticksAlone);
 
     const auto ms = [](double value) {

@@ -30,17 +30,28 @@ QByteArray quotedField(const QString &text)
     return '"' + text.toUtf8() + '"';
 }
 
+// What the scan is to be, before any frame.
+ScanProfile plannedProfile(const JobConstraints &job)
+{
+    const ConstraintSet &set = job.asked.set;
+    ScanProfile profile;
+    profile.mode = set.scanMode;
+    profile.plannedFrames = job.scanPlan().frameCount();
+    profile.scans = set.scans;
+    for (const CoordinateScan &scan : set.scans) {
+        profile.scanned << set.constraints[scan.constraint].coordinate;
+        profile.startTargets << job.targets[scan.constraint];
+    }
+    return profile;
+}
+
 } // namespace
 
 Result<ScanProfile> scanProfile(const JobConstraints &job, const TrajectoryFile &log)
 {
     const ConstraintSet &set = job.asked.set;
     const ScanPlan plan = job.scanPlan();
-    ScanProfile profile;
-    profile.mode = set.scanMode;
-    profile.plannedFrames = plan.frameCount();
-    for (const CoordinateScan &scan : set.scans)
-        profile.scanned << set.constraints[scan.constraint].coordinate;
+    ScanProfile profile = plannedProfile(job);
     const int frames = log.frameCount();
     if (frames > plan.frameCount())
         return QStringLiteral("xtbscan.log has %1 frames where the scan has %2")
@@ -74,18 +85,25 @@ Result<ScanProfile> scanProfile(const JobConstraints &job, const TrajectoryFile 
 Result<ScanResults> readScanResults(const QString &folder, const QString &structureFile,
                                     const std::atomic<bool> &stop)
 {
+    return scanResultsOf(folder, structureFile, readScanLog(folder, stop));
+}
+
+Result<ScanResults> scanResultsOf(const QString &folder, const QString &structureFile,
+                                  const TrajectoryScan &log)
+{
     const Result<std::optional<JobConstraints>> read = readJobConstraints(folder, structureFile);
     if (const QString *why = errorOf(read))
         return *why;
     const std::optional<JobConstraints> &job = std::get<std::optional<JobConstraints>>(read);
     if (!job || job->asked.set.scans.isEmpty())
         return QStringLiteral("input.inp asks for no scan");
-    TrajectoryScan log = readScanLog(folder, stop);
     ScanResults results;
     results.problem = log.problem;
-    results.log = std::move(log.frames);
-    if (!results.log)
+    results.log = log.frames;
+    if (!results.log) {
+        results.profile = plannedProfile(*job);
         return results;
+    }
     Result<ScanProfile> profile = scanProfile(*job, *results.log);
     if (const QString *why = errorOf(profile))
         return *why;

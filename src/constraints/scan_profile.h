@@ -29,6 +29,10 @@ struct ScanPoint
 struct ScanProfile
 {
     QVector<InternalCoordinate> scanned; // in the order of the scans
+    QVector<CoordinateScan> scans;       // likewise: from, to and steps as asked
+    // Likewise, where each coordinate is held until its own scan moves it: its target,
+    // or for "auto" its value in the structure xtb started from.
+    QVector<double> startTargets;
     ScanMode mode = ScanMode::Sequential;
     qint64 plannedFrames = 0;  // frames the scan writes when it is done
     QVector<ScanPoint> points; // the frames there are, in order
@@ -42,7 +46,8 @@ Result<ScanProfile> scanProfile(const JobConstraints &job, const TrajectoryFile 
 
 // All a window needs of a job folder's scan: the log (for a frame's geometry), its
 // profile, and the problem that kept either from being read whole, such as a last
-// frame xtb has not finished writing; the profile is of the frames that read.
+// frame xtb has not finished writing; the profile is of the frames that read, and
+// without a log (xtb has not written its first frame) of none.
 struct ScanResults
 {
     std::optional<TrajectoryFile> log;
@@ -55,6 +60,10 @@ struct ScanResults
 // off the GUI thread. Gives up once `stop` is set.
 Result<ScanResults> readScanResults(const QString &folder, const QString &structureFile,
                                     const std::atomic<bool> &stop);
+// The same with the folder's xtbscan.log as readScanLog() gave it, for a reader that
+// keeps the log for more than the profile.
+Result<ScanResults> scanResultsOf(const QString &folder, const QString &structureFile,
+                                  const TrajectoryScan &log);
 
 // The profile as CSV, a header row and a row per point:
 //   frame,"distance 1,2 asked (Angstrom)","distance 1,2 measured (Angstrom)",E (Eh),dE (kcal/mol)

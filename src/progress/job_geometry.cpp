@@ -36,7 +36,8 @@ QVector<double> timePlaces(const ReportValues &report, int frames)
 
 } // namespace
 
-JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read)
+JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read,
+                        const TrajectoryScan &scanLog)
 {
     const ReportValues &report = read.report;
     struct Candidate
@@ -46,12 +47,21 @@ JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read)
         const char *file;
         bool there;
     };
+    // readScanLog() names the file before the reason, as the folder's problems do.
+    const QString scanLogPrefix = QStringLiteral("xtbscan.log: ");
+    const QString scanProblem = scanLog.problem.startsWith(scanLogPrefix)
+                                    ? scanLog.problem.mid(scanLogPrefix.size())
+                                    : scanLog.problem;
     // A frequency job after an optimization (--ohess) shows its modes, a dynamics
-    // after one (--omd) its frames: what the run did last, and what its chart shows.
+    // after one (--omd) its frames: what the run did last, and what its chart shows. A
+    // relaxed scan optimizes before its first step, and its xtbopt.log holds no more
+    // than the last step's optimization: its steps are its frames.
     const Candidate candidates[] = {
         {JobGeometry::Kind::NormalModes, report.hasFrequencies(), "g98.out",
          read.normalModes.has_value()},
         {JobGeometry::Kind::Dynamics, report.hasDynamics(), "xtb.trj", read.dynamics.has_value()},
+        {JobGeometry::Kind::ScanFrames, report.scanStep.has_value(), "xtbscan.log",
+         scanLog.frames.has_value()},
         {JobGeometry::Kind::OptimizationPath, report.hasOptimization(), "xtbopt.log",
          read.optimizationPath.has_value()},
     };
@@ -61,7 +71,8 @@ JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read)
             continue;
         const QString name = QLatin1String(candidate.file);
         const QString path = paths::join(folder, name);
-        const QString problem = read.problemWith(name);
+        const QString problem =
+            candidate.kind == JobGeometry::Kind::ScanFrames ? scanProblem : read.problemWith(name);
         if (!candidate.there) {
             if (!problem.isEmpty() && unreadable.kind == JobGeometry::Kind::None) {
                 unreadable.kind = candidate.kind;
@@ -84,6 +95,12 @@ JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read)
             if (report.md.dumpStep)
                 geometry.counting = {FrameCounting::Kind::DynamicsTime, *report.md.dumpStep};
             geometry.chartX = timePlaces(report, geometry.frames.frameCount());
+            break;
+        case JobGeometry::Kind::ScanFrames:
+            // The energy chart draws the optimization before the scan: no frame has a
+            // place there.
+            geometry.frames = *scanLog.frames;
+            geometry.counting.kind = FrameCounting::Kind::ScanSteps;
             break;
         case JobGeometry::Kind::OptimizationPath:
             geometry.frames = *read.optimizationPath;

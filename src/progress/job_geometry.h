@@ -1,10 +1,11 @@
 // What a job's geometry window shows, taken from what its folder gave
 // (job_folder_results.h): the report says what kind of run the job was, and the side
 // file of that kind gives the geometries — the optimization path of xtbopt.log with
-// xtbopt.xyz as its end, the frames of a dynamics' xtb.trj, or the normal modes of
-// g98.out. A side file an earlier run of another kind left in a reused folder is not
-// shown for this job. Also where each frame sits on the job's energy chart, so that
-// the chart and the frames can point at each other.
+// xtbopt.xyz as its end, the frames of a relaxed scan's xtbscan.log, the frames of a
+// dynamics' xtb.trj, or the normal modes of g98.out. A side file an earlier run of
+// another kind left in a reused folder is not shown for this job. Also where each frame
+// sits on the job's energy chart, so that the chart and the frames can point at each
+// other.
 #pragma once
 
 #include "results/job_folder_results.h"
@@ -17,11 +18,11 @@
 
 struct JobGeometry
 {
-    enum class Kind { None, OptimizationPath, Dynamics, NormalModes };
+    enum class Kind { None, OptimizationPath, ScanFrames, Dynamics, NormalModes };
     Kind kind = Kind::None;
     QString file; // the side file it comes from, full path
 
-    TrajectoryFile frames; // OptimizationPath and Dynamics: read as they are shown
+    TrajectoryFile frames; // OptimizationPath, ScanFrames and Dynamics: read as shown
     FrameCounting counting;
     std::optional<Molecule> finalGeometry; // xtbopt.xyz beside an optimization path
     VibrationalModes modes;                // NormalModes
@@ -39,8 +40,10 @@ struct JobGeometry
     bool hasModes() const { return !modes.modes.isEmpty(); }
 };
 
-// `folder` is where `read` was read from, report and side files.
-JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read);
+// `folder` is where `read` was read from, report and side files; `scanLog` its
+// xtbscan.log as readScanLog() gave it, or nothing read for a job that scanned nothing.
+JobGeometry jobGeometry(const QString &folder, const JobFolderResults &read,
+                        const TrajectoryScan &scanLog);
 
 // The frame whose chart place is nearest x; -1 when no frame has a place.
 int frameNearest(const QVector<double> &chartX, double x);

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/pool_work.h"
 #include "common/text_file.h"
+#include "constraints/job_constraints.h"
 #include "distorted_restart.h"
 #include "energy_chart.h"
 #include "geometry_window.h"
@@ -15,6 +16,7 @@
 #include "progress_texts.h"
 #include "properties_tab.h"
 #include "results/results_csv.h"
+#include "scan_tab.h"
 #include "thermo_tab.h"
 #include "view/normal_modes.h"
 #include "view/structure_view.h"
@@ -118,6 +120,11 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("jobTabs"));
     tabs->addTab(results, QStringLiteral("Results"));
+    // Shown once the report has reached the scan's first step.
+    scanTab =
+        new ScanTab(paths::join(job.request.jobFolder, job.request.jobName), dialogs, fileWork);
+    tabs->setTabVisible(tabs->addTab(scanTab, QStringLiteral("Scan")), false);
+    connect(scanTab, &ScanTab::frameClicked, this, &JobProgressWindow::showScanFrame);
     propertiesTab = new PropertiesTab(
         dialogs, job.request.jobFolder, job.request.jobName,
         [this](const QString &path, const std::function<QByteArray()> &bytes,
@@ -199,6 +206,14 @@ void JobProgressWindow::readFolder()
         QMetaObject::invokeMethod(
             this, [this, outcome, read, folderExists] { takeReport(outcome, read, folderExists); },
             Qt::QueuedConnection);
+        // Read once: for the profile, and as the frames of the geometry window.
+        TrajectoryScan scanLog;
+        if (read.report.scanStep) {
+            scanLog = readScanLog(folder, closing);
+            const Result<ScanResults> scan = scanResultsOf(folder, structureFile, scanLog);
+            QMetaObject::invokeMethod(
+                this, [this, scan] { takeScan(scan); }, Qt::QueuedConnection);
+        }
         const JobSpectrum spectrum = readJobSpectrum(folder, read.report);
         QMetaObject::invokeMethod(
             this, [this, spectrum] { takeSpectrum(spectrum); }, Qt::QueuedConnection);
@@ -206,7 +221,7 @@ void JobProgressWindow::readFolder()
         const JobProperties computed = jobProperties(folder, structureFile, read);
         QMetaObject::invokeMethod(
             this, [this, computed] { takeProperties(computed); }, Qt::QueuedConnection);
-        const JobGeometry found = jobGeometry(folder, read);
+        const JobGeometry found = jobGeometry(folder, read, scanLog);
         const bool distorted = offersDistortedRestart(folder, read.report);
         QMetaObject::invokeMethod(
             this,
@@ -228,6 +243,9 @@ void JobProgressWindow::takeLiveProgress(const ReportProgress &progress)
         showMessage(QString());
     showValues();
     showOutcome();
+    showScanTab();
+    scanTab->showProgress(shown.scanStep, true);
+    followScan();
 }
 
 void JobProgressWindow::takeReport(const JobOutcome &outcome, const JobFolderResults &read,
@@ -241,6 +259,7 @@ void JobProgressWindow::takeReport(const JobOutcome &outcome, const JobFolderRes
     showValues();
     showOutcome();
     showThermochemistry();
+    showScanTab();
 }
 
 void JobProgressWindow::takeGeometry(const JobGeometry &found)
@@ -265,6 +284,42 @@ void JobProgressWindow::takeProperties(const JobProperties &found)
     const int index = tabs->indexOf(propertiesTab);
     tabs->setTabEnabled(index, found.unavailable.isEmpty());
     tabs->setTabToolTip(index, found.unavailable);
+}
+
+void JobProgressWindow::followScan()
+{
+    if (!live || !shown.scanStep || scanBeingRead || shown.scanStep == scanStepRead)
+        return;
+    scanBeingRead = true;
+    scanStepRead = shown.scanStep;
+    fileWork.start([this, folder = job.request.jobFolder,
+                    structureFile = paths::fileName(job.request.structurePath)] {
+        const Result<ScanResults> scan = readScanResults(folder, structureFile, closing);
+        QMetaObject::invokeMethod(
+            this, [this, scan] { takeLiveScan(scan); }, Qt::QueuedConnection);
+    });
+}
+
+void JobProgressWindow::takeLiveScan(const Result<ScanResults> &read)
+{
+    scanBeingRead = false;
+    // The folder, read once the job has ended, tells the rest.
+    if (!live)
+        return;
+    scanTab->showScan(read);
+    // The report may have reached the next step meanwhile.
+    followScan();
+}
+
+void JobProgressWindow::takeScan(const Result<ScanResults> &read)
+{
+    scanTab->showScan(read);
+    scanTab->showProgress(shown.scanStep, false);
+}
+
+void JobProgressWindow::showScanTab()
+{
+    tabs->setTabVisible(tabs->indexOf(scanTab), shown.scanStep.has_value());
 }
 
 void JobProgressWindow::onJobChanged(const JobId &id)
@@ -378,7 +433,7 @@ void JobProgressWindow::updateGeometryButton()
                              "folder has been read.");
     else if (geometry.kind == JobGeometry::Kind::None)
         tip = QStringLiteral("The job folder holds no geometry of this job to show "
-                             "(xtbopt.log, xtb.trj or g98.out).");
+                             "(xtbopt.log, xtbscan.log, xtb.trj or g98.out).");
     else
         tip = QStringLiteral("Shows %1 in a window of its own.").arg(geometry.file);
     showGeometryButton->setEnabled(geometryRead && geometry.kind != JobGeometry::Kind::None);
@@ -402,21 +457,35 @@ void JobProgressWindow::showGeometry()
             &JobProgressWindow::onGeometryFrameChanged);
     connect(geometryShown, &QObject::destroyed, chart,
             [shownOn = chart] { shownOn->markAt(std::nullopt); });
+    connect(geometryShown, &QObject::destroyed, scanTab,
+            [shownOn = scanTab] { shownOn->markFrame(-1); });
     connect(geometryShown->view(), &StructureView::modeSelected, irSpectrumTab, [this](int row) {
         const QVector<int> order = modeListOrder(geometry.modes.modes);
         irSpectrumTab->markNormalMode(row >= 0 && row < order.size() ? order[row] : -1);
     });
     connect(geometryShown, &JobGeometryWindow::geometryShown, this, [this] {
-        if (modeRowToShow >= 0)
-            geometryShown->view()->selectMode(modeRowToShow);
-        modeRowToShow = -1;
+        if (toShowInGeometry)
+            toShowInGeometry(geometryShown->view());
+        toShowInGeometry = nullptr;
     });
+}
+
+void JobProgressWindow::showInGeometry(const std::function<void(StructureView *)> &show)
+{
+    showGeometry();
+    if (geometryShown->geometryIsShown())
+        show(geometryShown->view());
+    else
+        toShowInGeometry = show;
 }
 
 void JobProgressWindow::onGeometryFrameChanged(int frame)
 {
-    chart->markAt(frame < geometry.chartX.size() ? std::optional<double>(geometry.chartX[frame])
-                                                 : std::nullopt);
+    chart->markAt(frame >= 0 && frame < geometry.chartX.size()
+                      ? std::optional<double>(geometry.chartX[frame])
+                      : std::nullopt);
+    if (geometry.kind == JobGeometry::Kind::ScanFrames)
+        scanTab->markFrame(frame);
 }
 
 // Opens the geometry window when it is not open: a click on a band asks to see the
@@ -426,11 +495,22 @@ void JobProgressWindow::showNormalMode(int mode)
     const int row = modeListOrder(geometry.modes.modes).indexOf(mode);
     if (row < 0)
         return;
-    showGeometry();
-    if (geometryShown->geometryIsShown())
-        geometryShown->view()->selectMode(row);
-    else
-        modeRowToShow = row;
+    showInGeometry([row](StructureView *view) { view->selectMode(row); });
+}
+
+void JobProgressWindow::showScanFrame(int frame)
+{
+    if (!geometryRead)
+        return scanTab->showMessage(
+            QStringLiteral("The geometry window shows the scan's frames once the job has ended "
+                           "and its folder has been read."));
+    if (geometry.kind != JobGeometry::Kind::ScanFrames || frame >= geometry.frames.frameCount())
+        return scanTab->showMessage(
+            QStringLiteral("The geometry window has no frame %1 of the scan to show%2")
+                .arg(frame + 1)
+                .arg(geometry.problem.isEmpty() ? QString()
+                                                : QStringLiteral(": ") + geometry.problem));
+    showInGeometry([frame](StructureView *view) { view->showFrame(frame); });
 }
 
 void JobProgressWindow::onChartClicked(double x)

@@ -15,9 +15,14 @@
 // A frequency job's thermochemistry has a tab of its own (thermo_tab.h). After a
 // significant imaginary frequency, "Optimize from the distorted geometry" copies
 // xtbhess.xyz beside the job and asks for the job that optimizes from it
-// (distorted_restart.h).
+// (distorted_restart.h). A relaxed scan's profile has a tab of its own (scan_tab.h),
+// there once the report has reached the scan's first step: while the scan runs, its
+// frames so far are read again at each step; once it has ended, the geometry window
+// plays the scan's frames, a click on a frame's dot shows it there, and the frame shown
+// there is marked.
 #pragma once
 
+#include "constraints/scan_profile.h"
 #include "ir_spectrum.h"
 #include "job_geometry.h"
 #include "job_properties.h"
@@ -40,6 +45,8 @@ class EnergyChart;
 class IrSpectrumTab;
 class JobGeometryWindow;
 class PropertiesTab;
+class ScanTab;
+class StructureView;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -79,6 +86,11 @@ class JobProgressWindow : public QWidget
     void takeGeometry(const JobGeometry &found);
     void takeSpectrum(const JobSpectrum &found);
     void takeProperties(const JobProperties &found);
+    void followScan();
+    void takeLiveScan(const Result<ScanResults> &read);
+    void takeScan(const Result<ScanResults> &read);
+    void showScanTab();
+    void showScanFrame(int frame);
     void onJobChanged(const JobId &id);
     void showValues();
     void showOutcome();
@@ -86,6 +98,9 @@ class JobProgressWindow : public QWidget
     void exportData();
     void savePlot();
     void showGeometry();
+    // Opens the geometry window when it is not open, and shows there what `show` puts on
+    // its view once the geometry is on screen.
+    void showInGeometry(const std::function<void(StructureView *)> &show);
     void updateGeometryButton();
     void onGeometryFrameChanged(int frame);
     void onChartClicked(double x);
@@ -107,8 +122,12 @@ class JobProgressWindow : public QWidget
     JobProperties properties;                // so too
     bool geometryRead = false;
     QPointer<JobGeometryWindow> geometryShown;
-    int modeRowToShow = -1;           // asked for before the geometry window showed
+    // Asked for before the geometry window showed.
+    std::function<void(StructureView *)> toShowInGeometry;
     std::unique_ptr<LiveReport> live; // while the job runs
+    // A running scan's frames are read once per step of the report.
+    std::optional<int> scanStepRead;
+    bool scanBeingRead = false;
     QVector<ResultRow> shownRows;
     bool messageAboutReport = false;
 
@@ -119,6 +138,7 @@ class JobProgressWindow : public QWidget
     QTableWidget *resultsTable;
     IrSpectrumTab *irSpectrumTab;
     PropertiesTab *propertiesTab;
+    ScanTab *scanTab;
     // The window's actions, left-aligned in one row.
     QPushButton *exportButton;
     QPushButton *savePlotButton;

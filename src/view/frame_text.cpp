@@ -37,6 +37,9 @@ QString frameText(const TrajectoryFrame &frame, int index, int count, const Fram
     case FrameCounting::Kind::OptimizationCycles:
         parts << QStringLiteral("Cycle %1 of %2").arg(index + 1).arg(count);
         break;
+    case FrameCounting::Kind::ScanSteps:
+        parts << QStringLiteral("Step %1 of %2").arg(index + 1).arg(count);
+        break;
     case FrameCounting::Kind::DynamicsTime:
         parts << QStringLiteral("t = %1 ps (frame %2 of %3)")
                      .arg(fixed(index * counting.dumpStepFs / 1000.0,

@@ -54,6 +54,7 @@ class TestScanProfile : public QObject
     void plannedFrames_data();
     void plannedFrames();
     void valueOfTheStructure();
+    void beforeTheFirstFrame();
     void butaneProfile();
     void lastFrameBeingWritten_data();
     void lastFrameBeingWritten();
@@ -108,6 +109,36 @@ void TestScanProfile::valueOfTheStructure()
              QStringLiteral("distance 1,5: the structure has 4 atoms"));
 }
 
+// No xtbscan.log yet, as before a scan's first step ends: the scan as planned, with
+// where each coordinate is held until its scan moves it, "auto" as in the structure.
+void TestScanProfile::beforeTheFirstFrame()
+{
+    CaseFolder folder;
+    QVERIFY(
+        folder.write(QStringLiteral("water.xyz"), "3\nwater\nO 0 0 0\nH 0 0 0.96\nH 0.96 0 0\n"));
+    QVERIFY(folder.write(QStringLiteral("input.inp"),
+                         "$constrain\n   distance: 1,2,0.95\n   angle: 2,1,3,auto\n$scan\n"
+                         "   mode=sequential\n   1: 0.9,1.1,3\n   2: 100.0,120.0,4\n$end\n"));
+    const std::atomic<bool> stop{false};
+    const Result<ScanResults> read =
+        readScanResults(folder.path(), QStringLiteral("water.xyz"), stop);
+    QVERIFY2(!errorOf(read), qPrintable(errorOf(read) ? *errorOf(read) : QString()));
+    const ScanResults &results = std::get<ScanResults>(read);
+    QVERIFY(!results.log);
+    QVERIFY(results.problem.startsWith(QStringLiteral("xtbscan.log: ")));
+    const ScanProfile &profile = results.profile;
+    QCOMPARE(profile.scanned, (QVector<InternalCoordinate>{InternalCoordinate{{1, 2}},
+                                                           InternalCoordinate{{2, 1, 3}}}));
+    QCOMPARE(profile.scans, (QVector<CoordinateScan>{{0, 0.9, 1.1, 3}, {1, 100.0, 120.0, 4}}));
+    QCOMPARE(profile.startTargets.size(), 2);
+    QCOMPARE(profile.startTargets[0], 0.95);
+    QVERIFY(std::fabs(profile.startTargets[1] - 90.0) < 1e-9);
+    QCOMPARE(profile.mode, ScanMode::Sequential);
+    QCOMPARE(profile.plannedFrames, qint64(7));
+    QVERIFY(profile.points.isEmpty());
+    QVERIFY(!profile.lowest);
+}
+
 // The real run: 13 frames; the dihedral measured in each follows 0° to 360° in 30° steps
 // to within 1°, in the turn of the scan; anti is lowest, gauche 0.68 and syn 4.95
 // kcal/mol above it.
@@ -121,6 +152,8 @@ void TestScanProfile::butaneProfile()
     QCOMPARE(results.log->frameCount(), 13);
     const ScanProfile &profile = results.profile;
     QCOMPARE(profile.scanned, (QVector<InternalCoordinate>{InternalCoordinate{{1, 2, 3, 4}}}));
+    QCOMPARE(profile.scans, (QVector<CoordinateScan>{{0, 0.0, 360.0, 13}}));
+    QCOMPARE(profile.startTargets, QVector<double>{60.0});
     QCOMPARE(profile.plannedFrames, qint64(13));
     QCOMPARE(profile.points.size(), 13);
     for (int i = 0; i < 13; ++i) {

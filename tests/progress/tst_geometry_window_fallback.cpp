@@ -183,7 +183,7 @@ void TestGeometryWindowFallback::buttonSaysWhyItIsOff_data()
         << "Shows the job's geometry once the job has ended and its folder has been read.";
     QTest::newRow("single point") << "sp_gfn2" << JobState::Ended
                                   << "The job folder holds no geometry of this job to show "
-                                     "(xtbopt.log, xtb.trj or g98.out).";
+                                     "(xtbopt.log, xtbscan.log, xtb.trj or g98.out).";
 }
 
 void TestGeometryWindowFallback::buttonSaysWhyItIsOff()

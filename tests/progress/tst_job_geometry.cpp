@@ -4,6 +4,7 @@
 // of nothing after the frames: read at once and never whole); and where the energy
 // line is between its points, which places the chart's marker.
 
+#include "constraints/job_constraints.h"
 #include "progress/job_geometry.h"
 #include "progress/plot_points.h"
 #include "results/report_reader.h"
@@ -136,6 +137,18 @@ void TestJobGeometry::geometryOfRealRuns_data()
         << "hess_water" << QVector<FolderChange>{{"g98.out", {}, {}, 1 << 30, threeGB}}
         << Kind::NormalModes << "g98.out" << 0 << -1 << 0 << QVector<double>{}
         << "Could not read <folder>/g98.out: too large to read: 3.0 GB, more than 256.0 MB";
+    // A scan leaves the optimization path of its last step in xtbopt.log.
+    QTest::newRow("relaxed scan: the frames of xtbscan.log, not the last step's path")
+        << "scan_butane_dihedral" << QVector<FolderChange>{{"xtbopt.log", "opt_normal", {}, -1}}
+        << Kind::ScanFrames << "xtbscan.log" << 13 << -1 << 0 << QVector<double>{} << "";
+    QTest::newRow("xtbscan.log cut inside its last frame: the frames before it and one line")
+        << "scan_butane_dihedral" << QVector<FolderChange>{{"xtbscan.log", {}, {}, 14000}}
+        << Kind::ScanFrames << "xtbscan.log" << 12 << -1 << 0 << QVector<double>{}
+        << "Could not read all of <folder>/xtbscan.log: ";
+    QTest::newRow("xtbscan.log a named pipe: one line at once, nothing shown")
+        << "scan_butane_dihedral" << QVector<FolderChange>{{"xtbscan.log", {}, {}, -1, 0, true}}
+        << Kind::ScanFrames << "xtbscan.log" << 0 << -1 << 0 << QVector<double>{}
+        << "Could not read <folder>/xtbscan.log: not a regular file";
     QTest::newRow("garbage xtbopt.xyz: the path without its end, and one line")
         << "opt_normal" << QVector<FolderChange>{{"xtbopt.xyz", {}, "not an xyz file\n", -1}}
         << Kind::OptimizationPath << "xtbopt.log" << 4 << -1 << 0 << QVector<double>{1, 2, 3, 4}
@@ -180,8 +193,10 @@ void TestJobGeometry::geometryOfRealRuns()
     }
 
     const qint64 readBefore = bytesReadSoFar();
+    const std::atomic<bool> never{false};
     const JobGeometry geometry =
-        jobGeometry(folder.path(), readWholeFolder(folder.path(), QStringLiteral("job")));
+        jobGeometry(folder.path(), readWholeFolder(folder.path(), QStringLiteral("job")),
+                    readScanLog(folder.path(), never));
     // The folder is read where it holds something, never whole.
     const qint64 read = bytesReadSoFar() - readBefore;
     QVERIFY2(read < qint64(64) << 20, qPrintable(QString::number(read)));

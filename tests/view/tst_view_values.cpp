@@ -74,6 +74,9 @@ void TestViewValues::frameLine_data()
     QTest::newRow("long dynamics")
         << frameWith(std::nullopt, std::nullopt) << 99 << 100
         << FrameCounting{Kind::DynamicsTime, 1000} << "t = 99.00 ps (frame 100 of 100)";
+    QTest::newRow("a relaxed scan's step, its energy without the constraints' bias")
+        << frameWith(-13.665126986952, std::nullopt) << 6 << 13 << FrameCounting{Kind::ScanSteps, 0}
+        << "Step 7 of 13 · E = -13.665127 Eh";
     QTest::newRow("plain frames with energy only")
         << frameWith(-5.070544374391, std::nullopt) << 2 << 3 << FrameCounting{}
         << "Frame 3 of 3 · E = -5.070544 Eh";
