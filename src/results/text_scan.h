@@ -161,9 +161,11 @@ inline const char *LineFeedFinder::next(const char *from)
     if (from - block >= 64) {
         block = from;
         feeds = lineFeedsAt(block, end);
-    } else {
+    } else if (from > block) {
         feeds &= ~uint64_t(0) << (from - block);
     }
+    // From before the block (a line cut at its longest, whose LF an earlier call found
+    // further on): every LF the block still marks is after it.
     while (feeds == 0) {
         if (end - block <= 64)
             return nullptr;

@@ -89,31 +89,10 @@ quint64 bitsOf(double value)
     return bits;
 }
 
-} // namespace
-
-class TestTextScan : public QObject
+// Feeds the text in pieces of the given size (all of it at once for 0) and compares
+// what the splitter hands over with plainSplit().
+void compareWithPlainSplit(const QByteArray &text, int piece)
 {
-    Q_OBJECT
-
-  private slots:
-    void splitterHandsOverEveryLine_data();
-    void splitterHandsOverEveryLine();
-    void numbersReadAsFromCharsReadsThem_data();
-    void numbersReadAsFromCharsReadsThem();
-};
-
-void TestTextScan::splitterHandsOverEveryLine_data()
-{
-    QTest::addColumn<int>("piece");
-    for (const int piece : {1, 2, 3, 15, 16, 17, 63, 64, 65, 100, 127, 128, 129, 4096})
-        QTest::newRow(qPrintable(QStringLiteral("pieces of %1 bytes").arg(piece))) << piece;
-    QTest::newRow("one feed") << 0;
-}
-
-void TestTextScan::splitterHandsOverEveryLine()
-{
-    QFETCH(int, piece);
-    const QByteArray text = linesOfEveryLength();
     LineSplitter splitter;
     QVector<HandedLine> handed;
     const auto take = [&](const char *begin, const char *end) {
@@ -131,6 +110,55 @@ void TestTextScan::splitterHandsOverEveryLine()
             QFAIL(qPrintable(QStringLiteral("line %1: handed %2, expected %3")
                                  .arg(i + 1)
                                  .arg(described(handed, i), described(expected, i))));
+}
+
+} // namespace
+
+class TestTextScan : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void splitterHandsOverEveryLine_data();
+    void splitterHandsOverEveryLine();
+    void splitterResumesAfterEveryCut_data();
+    void splitterResumesAfterEveryCut();
+    void numbersReadAsFromCharsReadsThem_data();
+    void numbersReadAsFromCharsReadsThem();
+};
+
+void TestTextScan::splitterHandsOverEveryLine_data()
+{
+    QTest::addColumn<int>("piece");
+    for (const int piece : {1, 2, 3, 15, 16, 17, 63, 64, 65, 100, 127, 128, 129, 4096})
+        QTest::newRow(qPrintable(QStringLiteral("pieces of %1 bytes").arg(piece))) << piece;
+    QTest::newRow("one feed") << 0;
+}
+
+void TestTextScan::splitterHandsOverEveryLine()
+{
+    QFETCH(int, piece);
+    compareWithPlainSplit(linesOfEveryLength(), piece);
+}
+
+void TestTextScan::splitterResumesAfterEveryCut_data()
+{
+    QTest::addColumn<int>("piece");
+    QTest::newRow("one feed") << 0;
+    QTest::newRow("pieces of 4096 bytes") << 4096;
+}
+
+// Lines cut at their longest whose rest runs 0 to 64 bytes past the cut, so that the
+// LF ending each falls on every place of a 64-byte block after the cut: the short
+// line after it must still come out whole.
+void TestTextScan::splitterResumesAfterEveryCut()
+{
+    QFETCH(int, piece);
+    QByteArray text;
+    for (int rest = 0; rest <= 64; ++rest)
+        text += QByteArray(LineSplitter::maxLineLength + rest, 'x') + "\nshort " +
+                QByteArray::number(rest) + '\n';
+    compareWithPlainSplit(text, piece);
 }
 
 void TestTextScan::numbersReadAsFromCharsReadsThem_data()
