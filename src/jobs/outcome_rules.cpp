@@ -56,7 +56,11 @@ QString completedSummary(const ReportValues &report)
             parts << QStringLiteral("average ") + energy("Etot", *report.mdAverages.etot);
         return parts.join(QStringLiteral(", "));
     }
-    if (report.hasOptimization()) {
+    if (report.scanStep) {
+        // The optimization before the scan, and the summary's energy of its last step,
+        // say nothing of the scan's profile.
+        parts << QStringLiteral("relaxed scan of %1 steps").arg(*report.scanStep);
+    } else if (report.hasOptimization()) {
         parts << (report.convergedAfter ? QStringLiteral("optimization converged in ") +
                                               cycles(*report.convergedAfter)
                                         : QStringLiteral("optimization"));
@@ -64,7 +68,7 @@ QString completedSummary(const ReportValues &report)
         parts << (report.hasFrequencies() ? QStringLiteral("frequencies")
                                           : QStringLiteral("single point"));
     }
-    if (report.totalEnergy)
+    if (report.totalEnergy && !report.scanStep)
         parts << energy("E", *report.totalEnergy);
     if (report.hasFrequencies()) {
         if (report.totalFreeEnergy)

@@ -22,6 +22,10 @@ QString progressLine(JobState state, const ReportValues &values)
         if (values.md.time)
             line += QStringLiteral(" of ") + decimals(*values.md.time, 1) + QStringLiteral(" ps");
         line += QStringLiteral(", T = ") + decimals(step.temperature, 0) + QStringLiteral(" K");
+    } else if (values.scanStep) {
+        // The steps of a relaxed scan print no cycles: the last cycle is the optimization's
+        // before the scan.
+        line += QStringLiteral(", scan step %1").arg(*values.scanStep);
     } else if (!values.cycles.isEmpty()) {
         const OptimizationCycle &cycle = values.cycles.last();
         line += QStringLiteral(", cycle %1, E = ").arg(cycle.cycle) + decimals(cycle.energy, 6) +

@@ -156,6 +156,11 @@ void TestOutcomeRules::outcomes_data()
         << "completed" << 0 << ""
         << "job_1: optimization converged in 4 cycles, E = -5.070544 Eh, G = -5.068037 Eh, "
            "no imaginary frequency";
+    QTest::newRow("relaxed scan: its steps, not the optimization before it")
+        << "scan_butane_dihedral"
+        << "rc"
+        << "completed" << 0 << ""
+        << "job_1: relaxed scan of 13 steps";
     QTest::newRow("single point") << "sp_gfn2"
                                   << "rc"
                                   << "completed" << 0 << ""

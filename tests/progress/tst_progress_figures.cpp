@@ -292,6 +292,12 @@ void TestProgressFigures::runningLine_data()
     QTest::newRow("optimization before a dynamics")
         << running << "omd_ethanol" << QByteArray(" MD time /ps")
         << "running, cycle 3, E = -11.391865 Eh";
+    QTest::newRow("relaxed scan before its first step: the optimization before it")
+        << running << "scan_butane_dihedral" << QByteArray(" RELAXED SCAN")
+        << "running, cycle 40, E = -13.664034 Eh";
+    QTest::newRow("relaxed scan at its fifth step, whose optimization prints no cycles")
+        << running << "scan_butane_dihedral" << QByteArray("... step 6 ...")
+        << "running, scan step 5";
     QTest::newRow("stopping says no more")
         << int(JobState::Stopping) << "md_ethanol" << QByteArray("    600    1.20") << "stopping";
 }
