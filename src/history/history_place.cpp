@@ -12,7 +12,7 @@ HistoryPlace historyPlaceIn(const QString &folder, const QString &networkFileSys
                             const QString &host)
 {
     if (networkFileSystem.isEmpty())
-        return {paths::join(folder, QStringLiteral("jobs.sqlite")), {}};
+        return {paths::join(folder, QStringLiteral("jobs.sqlite")), {}, {}};
     // A host name is a file name's part as it is, but for what no file name should hold.
     QString name;
     for (const QChar c : host)
@@ -21,7 +21,8 @@ HistoryPlace historyPlaceIn(const QString &folder, const QString &networkFileSys
                     : QLatin1Char('_');
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         name.prepend(QStringLiteral("host"));
-    return {paths::join(folder, QStringLiteral("jobs-%1.sqlite").arg(name)), networkFileSystem};
+    return {paths::join(folder, QStringLiteral("jobs-%1.sqlite").arg(name)), networkFileSystem,
+            paths::join(folder, QStringLiteral("jobs.sqlite"))};
 }
 
 std::optional<QString> networkFileSystemNamed(unsigned long magic)
@@ -64,10 +65,14 @@ HistoryPlace defaultHistoryPlace()
                           thisMachine().host);
 }
 
-QString ownHistoryNote(const HistoryPlace &place)
+QString ownHistoryNote(const HistoryPlace &place, bool startsFromShared)
 {
-    return QStringLiteral("The job history is on a network file system (%1), whose file "
-                          "programs on different computers must not share: this computer "
-                          "keeps its own, %2")
-        .arg(place.networkFileSystem, place.path);
+    QString note = QStringLiteral("The job history is on a network file system (%1), whose file "
+                                  "programs on different computers must not share: this computer "
+                                  "keeps its own, %2")
+                       .arg(place.networkFileSystem, place.path);
+    if (startsFromShared)
+        note += QStringLiteral(", which starts with the jobs of %1 (left as it is)")
+                    .arg(place.startFrom);
+    return note;
 }

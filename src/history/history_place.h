@@ -13,6 +13,9 @@ struct HistoryPlace
     QString path;
     // The network file system the folder is on ("nfs", "cifs", ...); empty on a local one.
     QString networkFileSystem;
+    // What the history starts with when its file is not there yet: on a network file
+    // system, the jobs.sqlite the computers shared before each kept its own.
+    QString startFrom;
 };
 
 // The history's file in the folder, for the host, on a file system of that kind.
@@ -29,5 +32,6 @@ std::optional<QString> networkFileSystemOf(const QString &folder);
 // This computer's history in the user's data folder.
 HistoryPlace defaultHistoryPlace();
 
-// The line said when a computer starts a history of its own on a network file system.
-QString ownHistoryNote(const HistoryPlace &place);
+// The line said when a computer starts a history of its own on a network file system,
+// with the jobs of the shared one when there is one.
+QString ownHistoryNote(const HistoryPlace &place, bool startsFromShared);

@@ -28,9 +28,15 @@ class HistoryWorker : public QObject
   public:
     std::unique_ptr<JobStore> store;
 
-    void open(const QString &path, JobHistory *history)
+    void open(const HistoryPlace &place, JobHistory *history)
     {
-        JobStore::Opened opened = JobStore::open(path);
+        if (!place.startFrom.isEmpty() && !QFileInfo::exists(place.path) &&
+            QFileInfo(place.startFrom).isFile())
+            if (const auto error = JobStore::copy(place.startFrom, place.path))
+                printLine(QStringLiteral("The job history %1 starts empty: the jobs of %2 could "
+                                         "not be copied into it: %3")
+                              .arg(place.path, place.startFrom, *error));
+        JobStore::Opened opened = JobStore::open(place.path);
         if (!opened.problem.isEmpty())
             printLine(opened.problem);
         store = std::move(opened.store);
@@ -137,7 +143,12 @@ HistoryWorker *workerOf(QObject *worker)
 } // namespace
 
 JobHistory::JobHistory(const QString &path, QObject *parent)
-    : QObject(parent), filePath(path), worker(new HistoryWorker)
+    : JobHistory(HistoryPlace{path, {}, {}}, parent)
+{
+}
+
+JobHistory::JobHistory(const HistoryPlace &place, QObject *parent)
+    : QObject(parent), filePath(place.path), worker(new HistoryWorker)
 {
     worker->moveToThread(&thread);
     connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
@@ -145,7 +156,7 @@ JobHistory::JobHistory(const QString &path, QObject *parent)
     thread.setObjectName(QStringLiteral("job history"));
     thread.start();
     QMetaObject::invokeMethod(
-        worker, [worker = workerOf(worker), path, this] { worker->open(path, this); });
+        worker, [worker = workerOf(worker), place, this] { worker->open(place, this); });
 }
 
 JobHistory::~JobHistory()

@@ -4,6 +4,7 @@
 // job starts and when it ends.
 #pragma once
 
+#include "history_place.h"
 #include "jobs/job_model.h"
 
 #include <QHash>
@@ -20,6 +21,9 @@ class JobHistory : public QObject
   public:
     // Opens the file on the history's thread; opened() says when and how it went.
     explicit JobHistory(const QString &path, QObject *parent = nullptr);
+    // The same for a history that starts, when its file is not there yet, with the
+    // jobs of the place's startFrom.
+    explicit JobHistory(const HistoryPlace &place, QObject *parent = nullptr);
     // Finishes the writes asked for so far.
     ~JobHistory() override;
 

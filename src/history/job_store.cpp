@@ -3,6 +3,7 @@
 #include "job_record_json.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -296,6 +297,41 @@ JobStore::Opened JobStore::open(const QString &path, int version)
         return opened;
     }
     return opened;
+}
+
+std::optional<QString> JobStore::copy(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(QFileInfo(to).absolutePath()))
+        return QStringLiteral("the folder %1 cannot be made").arg(QFileInfo(to).absolutePath());
+    const QString partial =
+        to + QStringLiteral(".copying-%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(partial);
+    const QString name = nextConnectionName();
+    std::optional<QString> error;
+    {
+        QSqlDatabase source = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        source.setDatabaseName(from);
+        source.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (source.open()) {
+            QSqlQuery vacuum(source);
+            if (!vacuum.prepare(QStringLiteral("VACUUM INTO ?")))
+                error = vacuum.lastError().text();
+            vacuum.addBindValue(partial);
+            if (!error && !vacuum.exec())
+                error = vacuum.lastError().text();
+        } else {
+            error = source.lastError().text();
+        }
+        source.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    // Qt's rename does not replace a file: a history another start of the program made
+    // meanwhile stays.
+    if (!error && !QFile::rename(partial, to))
+        error = QStringLiteral("%1 could not be put in place").arg(partial);
+    if (error)
+        QFile::remove(partial);
+    return error;
 }
 
 std::optional<JobStore::OpenFailure> JobStore::connect()

@@ -33,6 +33,11 @@ class JobStore
     // file is left as it is. The version can be held back for the tests of the
     // migrations.
     static Opened open(const QString &path, int version = currentVersion);
+    // Copies the history at `from`, as it is at one moment, into a new file `to`:
+    // read in one transaction, so that a program writing `from` meanwhile leaves a
+    // sound copy, and put in place whole. `from` is only read. The error when it
+    // cannot (`to` is then not made).
+    static std::optional<QString> copy(const QString &from, const QString &to);
 
     ~JobStore();
     JobStore(const JobStore &) = delete;

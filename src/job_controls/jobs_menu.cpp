@@ -22,21 +22,21 @@ namespace {
 
 // The history given, else this computer's in the user's data folder, said once when
 // it is one of its own on a network file system.
-QString historyPathOr(const QString &given)
+HistoryPlace historyPlaceOr(const QString &given)
 {
     if (!given.isEmpty())
-        return given;
-    const HistoryPlace place = defaultHistoryPlace();
+        return HistoryPlace{given, {}, {}};
+    HistoryPlace place = defaultHistoryPlace();
     if (!place.networkFileSystem.isEmpty() && !QFileInfo::exists(place.path))
-        printLine(ownHistoryNote(place));
-    return place.path;
+        printLine(ownHistoryNote(place, QFileInfo(place.startFrom).isFile()));
+    return place;
 }
 
 } // namespace
 
 JobsMenu::JobsMenu(QMainWindow *window, Ui_MainWindow *ui, const QString &historyPath)
     : QObject(window), window(window), ui(ui),
-      jobHistory(new JobHistory(historyPathOr(historyPath), this))
+      jobHistory(new JobHistory(historyPlaceOr(historyPath), this))
 {
     jobsMenu = new QMenu(QStringLiteral("Jobs"), ui->menubar);
     jobsMenu->setObjectName(QStringLiteral("menuJobs"));

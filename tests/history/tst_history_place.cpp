@@ -1,6 +1,7 @@
 // Where the history lives: jobs.sqlite in the data folder on a local file system, a
 // file of this computer's own on a network one, whose host name cannot make the name a
-// path; which file systems count as network ones.
+// path, and starts with the jobs of the shared one; which file systems count as network
+// ones.
 
 #include "history/history_place.h"
 
@@ -16,6 +17,7 @@ class TestHistoryPlace : public QObject
     void networkFileSystems_data();
     void networkFileSystems();
     void aLocalFolderIsLocal();
+    void noteSaysWhatTheOwnHistoryStartsWith();
 };
 
 void TestHistoryPlace::places_data()
@@ -53,6 +55,10 @@ void TestHistoryPlace::places()
         historyPlaceIn(QStringLiteral("/home/u/.local/share/Tovalin"), fileSystem, host);
     QCOMPARE(place.path, path);
     QCOMPARE(place.networkFileSystem, fileSystem);
+    // On a network file system the shared history of before is where its own starts.
+    QCOMPARE(place.startFrom, fileSystem.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("/home/u/.local/share/Tovalin/jobs.sqlite"));
 }
 
 void TestHistoryPlace::networkFileSystems_data()
@@ -82,6 +88,20 @@ void TestHistoryPlace::aLocalFolderIsLocal()
     QTemporaryDir folder;
     QCOMPARE(networkFileSystemOf(folder.path()), std::nullopt);
     QCOMPARE(networkFileSystemOf(folder.filePath(QStringLiteral("missing"))), std::nullopt);
+}
+
+void TestHistoryPlace::noteSaysWhatTheOwnHistoryStartsWith()
+{
+    const HistoryPlace place = historyPlaceIn(QStringLiteral("/home/u/.local/share/Tovalin"),
+                                              QStringLiteral("nfs"), QStringLiteral("node1"));
+    const QString note = QStringLiteral(
+        "The job history is on a network file system (nfs), whose file programs on different "
+        "computers must not share: this computer keeps its own, "
+        "/home/u/.local/share/Tovalin/jobs-node1.sqlite");
+    QCOMPARE(ownHistoryNote(place, false), note);
+    QCOMPARE(ownHistoryNote(place, true),
+             note + QStringLiteral(", which starts with the jobs of "
+                                   "/home/u/.local/share/Tovalin/jobs.sqlite (left as it is)"));
 }
 
 QTEST_APPLESS_MAIN(TestHistoryPlace)

@@ -1,7 +1,8 @@
 // The job history through the real window: jobs recorded as they run and in their
 // folders, the history window with its filter, sorting and actions, "Load settings
 // back" checked against the table of settings both ways, imported job folders, and a
-// history that cannot be written.
+// history that cannot be written, and a history of this computer's own started from a
+// shared one.
 
 #include "history/history_table_model.h"
 #include "history/job_history.h"
@@ -77,6 +78,7 @@ class TestJobHistory : public WindowTest
     void deletedFolderIsSaid();
     void importRebuildsEntriesFromJobFolders();
     void historyThatCannotBeWrittenIsOff();
+    void ownHistoryStartsWithTheSharedJobs();
 
   private:
     void useStandIn(const QByteArray &body);
@@ -533,6 +535,57 @@ void TestJobHistory::historyThatCannotBeWrittenIsOff()
     QVERIFY(history->findChild<QLabel *>(QStringLiteral("historyMessage"))
                 ->text()
                 .startsWith(QStringLiteral("The job history cannot be shown: ")));
+}
+
+// On a network file system this computer's first history starts with the jobs of the
+// history the computers shared, which is only read; the next start copies nothing
+// again; a shared file that does not read leaves the new history empty but on, said in
+// one line.
+void TestJobHistory::ownHistoryStartsWithTheSharedJobs()
+{
+    const QString data = workingDir->path() + QStringLiteral("/network-data");
+    const HistoryPlace place{data + QStringLiteral("/jobs-node2.sqlite"), QStringLiteral("nfs"),
+                             data + QStringLiteral("/jobs.sqlite")};
+    const JobRecord first = storedJob(QStringLiteral("first"), data + "/first", -5.07, 1765700000);
+    {
+        JobStore::Opened shared = JobStore::open(place.startFrom);
+        QCOMPARE(shared.store->save(first), std::nullopt);
+    }
+    const QByteArray sharedBytes = readFile(place.startFrom);
+    const auto ownRows = [&] { return JobStore::open(place.path).store->count(); };
+    const auto start = [&](const HistoryPlace &at) {
+        JobHistory history(at);
+        QTRY_VERIFY_WITH_TIMEOUT(history.isReady(), 10000);
+        QVERIFY(history.isOn());
+    };
+    const int printedBefore = lines(output->text()).size();
+
+    start(place);
+    QCOMPARE(ownRows(), 1);
+    QCOMPARE(readFile(place.startFrom), sharedBytes);
+    {
+        JobStore::Opened shared = JobStore::open(place.startFrom);
+        QCOMPARE(shared.store->save(
+                     storedJob(QStringLiteral("second"), data + "/second", -5.1, 1765700100)),
+                 std::nullopt);
+    }
+    start(place);
+    QCOMPARE(ownRows(), 1);
+    QCOMPARE(lines(output->text()).mid(printedBefore), QStringList());
+
+    const HistoryPlace unreadable{data + QStringLiteral("/jobs-node3.sqlite"),
+                                  QStringLiteral("nfs"),
+                                  data + QStringLiteral("/jobs-not-a-database.sqlite")};
+    QVERIFY(writeFile(unreadable.startFrom, "not a database\n"));
+    start(unreadable);
+    const QStringList printed = lines(output->text()).mid(printedBefore);
+    QCOMPARE(printed.size(), 1);
+    QVERIFY2(printed.first().startsWith(QStringLiteral("The job history ") + unreadable.path +
+                                        QStringLiteral(" starts empty: the jobs of ") +
+                                        unreadable.startFrom +
+                                        QStringLiteral(" could not be copied into it: ")),
+             qPrintable(printed.first()));
+    QCOMPARE(readFile(unreadable.startFrom), QByteArray("not a database\n"));
 }
 
 QTEST_MAIN(TestJobHistory)

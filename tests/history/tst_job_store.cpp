@@ -200,6 +200,9 @@ class TestJobStore : public QObject
     void fullDiskAtTheStartLeavesTheFile();
     void readOnlyFolderTurnsTheHistoryOff();
     void fullDiskLeavesNoHalfWrittenRow();
+    void copyOfASharedHistoryHasItsRows();
+    void copyNeverTakesThePlaceOfAHistory_data();
+    void copyNeverTakesThePlaceOfAHistory();
 
   private:
     QString path() const { return folder->filePath(QStringLiteral("data/jobs.sqlite")); }
@@ -797,6 +800,79 @@ void TestJobStore::fullDiskLeavesNoHalfWrittenRow()
     QCOMPARE(opened.store->count(), rows);
     QVERIFY(!opened.store->find(big.request.id));
     QVERIFY(sameRecord(*opened.store->find(record.request.id), record));
+}
+
+// A history that another program still has open, with rows written since its last
+// checkpoint: the copy has every row, and the shared file keeps its own.
+void TestJobStore::copyOfASharedHistoryHasItsRows()
+{
+    JobStore::Opened shared = JobStore::open(path());
+    QVERIFY2(shared.store, qPrintable(shared.problem));
+    const JobRecord running = sampleRecord(QStringLiteral("running_one"));
+    const JobRecord ended = endedRecord(QStringLiteral("ended_one"));
+    QCOMPARE(shared.store->saveAll({running, ended}), std::nullopt);
+    const QString own = folder->filePath(QStringLiteral("data/jobs-node2.sqlite"));
+
+    QCOMPARE(JobStore::copy(path(), own), std::nullopt);
+
+    JobStore::Opened copied = JobStore::open(own);
+    QVERIFY2(copied.store, qPrintable(copied.problem));
+    QCOMPARE(copied.store->schemaVersion(), JobStore::currentVersion);
+    QCOMPARE(copied.store->count(), 2);
+    QVERIFY(sameRecord(*copied.store->find(ended.request.id), ended));
+    const QVector<JobRecord> unfinished = copied.store->unfinished();
+    QCOMPARE(unfinished.size(), 1);
+    QCOMPARE(unfinished.first().request.id, running.request.id);
+    // The copy's rows are its own from now on.
+    QCOMPARE(copied.store->remove(ended.request.id), std::nullopt);
+    QCOMPARE(shared.store->count(), 2);
+    QCOMPARE(QDir(folder->filePath(QStringLiteral("data")))
+                 .entryList(QStringList{QStringLiteral("*.copying-*")}, QDir::Files),
+             QStringList());
+}
+
+void TestJobStore::copyNeverTakesThePlaceOfAHistory_data()
+{
+    QTest::addColumn<QByteArray>("shared"); // the shared file's bytes, "history" or none
+    QTest::addColumn<bool>("ownThere");     // this computer has a history of its own
+    QTest::newRow("a shared file that is no database") << QByteArray("not a database\n") << false;
+    QTest::newRow("no shared file") << QByteArray() << false;
+    QTest::newRow("a history of its own already") << QByteArray("history") << true;
+}
+
+// A copy that cannot be made leaves no file of its own, not even a part of one, and
+// never replaces a history that is there.
+void TestJobStore::copyNeverTakesThePlaceOfAHistory()
+{
+    QFETCH(QByteArray, shared);
+    QFETCH(bool, ownThere);
+    const QString own = folder->filePath(QStringLiteral("data/jobs-node2.sqlite"));
+    const bool sharedHistory = shared == "history";
+    QVERIFY(QDir().mkpath(folder->filePath(QStringLiteral("data"))));
+    if (sharedHistory) {
+        JobStore::Opened opened = JobStore::open(path());
+        QCOMPARE(opened.store->save(endedRecord(QStringLiteral("shared_one"))), std::nullopt);
+    } else if (!shared.isEmpty()) {
+        QVERIFY(writeFile(path(), shared));
+    }
+    if (ownThere) {
+        JobStore::Opened mine = JobStore::open(own);
+        QCOMPARE(mine.store->save(endedRecord(QStringLiteral("own_one"))), std::nullopt);
+    }
+    const QByteArray ownBefore = ownThere ? readAll(own) : QByteArray();
+
+    const std::optional<QString> error = JobStore::copy(path(), own);
+
+    QVERIFY(error);
+    QVERIFY2(!error->isEmpty() && !error->contains(QLatin1Char('\n')), qPrintable(*error));
+    QCOMPARE(QFileInfo::exists(own), ownThere);
+    if (ownThere)
+        QCOMPARE(readAll(own), ownBefore);
+    if (!shared.isEmpty() && !sharedHistory)
+        QCOMPARE(readAll(path()), shared);
+    QCOMPARE(QDir(folder->filePath(QStringLiteral("data")))
+                 .entryList(QStringList{QStringLiteral("*.copying-*")}, QDir::Files),
+             QStringList());
 }
 
 // A second program writing rows: test --write-rows <file> <prefix> <count>.
