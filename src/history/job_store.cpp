@@ -14,6 +14,9 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 QAtomicInt connections;
@@ -187,12 +190,30 @@ std::optional<QString> moveAside(const QString &path, QString *movedTo)
 }
 
 // SQLite's own word that the file's content is broken: SQLITE_CORRUPT, SQLITE_NOTADB.
-bool saysCorrupt(const QSqlError &error)
+// SQLite's primary result code of the error; -1 when it gives none.
+int resultCode(const QSqlError &error)
 {
     bool isNumber = false;
     const int code = error.nativeErrorCode().toInt(&isNumber) & 0xff;
-    return isNumber && (code == 11 || code == 26);
+    return isNumber ? code : -1;
 }
+
+bool saysCorrupt(const QSqlError &error)
+{
+    const int code = resultCode(error);
+    return code == 11 || code == 26; // SQLITE_CORRUPT, SQLITE_NOTADB
+}
+
+// SQLITE_BUSY, SQLITE_LOCKED, SQLITE_IOERR, SQLITE_CANTOPEN.
+bool mayPass(const QSqlError &error)
+{
+    const int code = resultCode(error);
+    return code == 5 || code == 6 || code == 10 || code == 14;
+}
+
+// How often, and how far apart, an open that may pass is tried: half a second in all.
+constexpr int openTries = 20;
+constexpr std::chrono::milliseconds betweenOpenTries(25);
 
 } // namespace
 
@@ -273,10 +294,16 @@ JobStore::Opened JobStore::open(const QString &path, int version)
     if (QFileInfo(path).isDir())
         return off(QStringLiteral("it is a folder"));
 
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0, tries = 1; attempt < 2; ++attempt) {
         std::unique_ptr<JobStore> store(new JobStore(nextConnectionName(), path));
         if (const auto failure = store->connect()) {
             store.reset();
+            if (failure->passing && tries < openTries) {
+                ++tries;
+                --attempt;
+                std::this_thread::sleep_for(betweenOpenTries);
+                continue;
+            }
             // Only a file SQLite calls broken is moved aside. Anything else (a full
             // disk, a file or -shm it may not open, a lock held too long) says nothing
             // about the rows: the file stays as it is, for the next run.
@@ -340,7 +367,7 @@ std::optional<JobStore::OpenFailure> JobStore::connect()
     database.setDatabaseName(filePath);
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     const auto failure = [](const QSqlError &error) {
-        return OpenFailure{error.text(), saysCorrupt(error)};
+        return OpenFailure{error.text(), saysCorrupt(error), mayPass(error)};
     };
     if (!database.open())
         return failure(database.lastError());
@@ -349,7 +376,7 @@ std::optional<JobStore::OpenFailure> JobStore::connect()
         return failure(check.lastError());
     // One line of what may be a hundred.
     if (const QString found = check.value(0).toString(); found != QLatin1String("ok"))
-        return OpenFailure{found.section(QLatin1Char('\n'), 0, 0), true};
+        return OpenFailure{found.section(QLatin1Char('\n'), 0, 0), true, false};
     // The journal mode cannot change while a statement is still reading.
     check.finish();
     // Write-ahead logging: readers (the history window, another copy of the program)
@@ -375,11 +402,20 @@ int JobStore::schemaVersion() const
 std::optional<QString> JobStore::migrate(int to)
 {
     QSqlDatabase database = QSqlDatabase::database(connection);
-    for (int version = schemaVersion(); version < to; ++version) {
+    QSqlQuery control(database);
+    // Each step runs under the write lock, taken before the version is read again: two
+    // programs opening a new or older file at once must not both run a step, which
+    // would turn the history off for one of them.
+    for (int version = schemaVersion(); version < to; version = schemaVersion()) {
         if (version < 0)
             return QStringLiteral("its version cannot be read");
-        if (!database.transaction())
-            return database.lastError().text();
+        if (!control.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return errorOf(control);
+        version = schemaVersion();
+        if (version < 0 || version >= to) {
+            control.exec(QStringLiteral("ROLLBACK"));
+            continue;
+        }
         const Migration &step = migrations[version];
         std::optional<QString> error = runScript(database, step.script);
         if (!error && step.rewriteRows)
@@ -387,9 +423,11 @@ std::optional<QString> JobStore::migrate(int to)
         QSqlQuery stamp(database);
         if (!error && !stamp.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)))
             error = errorOf(stamp);
-        if (error || !database.commit()) {
-            database.rollback();
-            return error ? *error : database.lastError().text();
+        if (!error && !control.exec(QStringLiteral("COMMIT")))
+            error = errorOf(control);
+        if (error) {
+            control.exec(QStringLiteral("ROLLBACK"));
+            return error;
         }
     }
     if (schemaVersion() > currentVersion)

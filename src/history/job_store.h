@@ -68,6 +68,10 @@ class JobStore
     {
         QString text;
         bool corrupt = false; // the file's content is broken, not the way to it
+        // A lock, a file or shared memory another program is making or taking down
+        // this moment, as when two programs start on a new history together: worth
+        // another try.
+        bool passing = false;
     };
     // Opens the connection and checks that the file is a sound database.
     std::optional<OpenFailure> connect();

@@ -1,7 +1,7 @@
 // The job history's store over real SQLite files in a temporary folder: the schema
 // and its migrations, records written and read back whole, settings kept by their
-// values and those kept as texts by earlier versions read back the same, two programs
-// writing at once, files that are no database, a folder that cannot be written, a
+// values and those kept as texts by earlier versions read back the same, programs
+// opening and writing at once, files that are no database, a folder that cannot be written, a
 // full disk.
 
 #include "history/job_record_json.h"
@@ -192,7 +192,8 @@ class TestJobStore : public QObject
     void everySettingReadsBackInEitherForm();
     void historyOfTextsIsMigratedToValues();
     void failedMigrationLeavesTheHistoryAsItWas();
-    void twoProgramsWritingAtOnceLoseNoRow();
+    void programsStartingAndWritingAtOnceLoseNoRow_data();
+    void programsStartingAndWritingAtOnceLoseNoRow();
     void fileThatIsNoDatabaseIsMovedAside_data();
     void fileThatIsNoDatabaseIsMovedAside();
     void troubleBesideTheRowsLeavesTheFile_data();
@@ -602,26 +603,42 @@ void TestJobStore::failedMigrationLeavesTheHistoryAsItWas()
     });
 }
 
-// Two copies of this test program write 150 rows each into one file at the same time.
-void TestJobStore::twoProgramsWritingAtOnceLoseNoRow()
+void TestJobStore::programsStartingAndWritingAtOnceLoseNoRow_data()
 {
-    QVERIFY(JobStore::open(path()).store);
+    QTest::addColumn<int>("versionThere"); // of the file there before; 0: none
+    QTest::newRow("a history that is there") << JobStore::currentVersion;
+    QTest::newRow("a new history") << 0;
+    QTest::newRow("a history of the first version") << 1;
+}
+
+// Four copies of this test program open one file at the same moment (each waits for a
+// file to appear) and write 100 rows each: each of them has the history on, and no row
+// is lost, also when the file is made or migrated as they open it.
+void TestJobStore::programsStartingAndWritingAtOnceLoseNoRow()
+{
+    QFETCH(int, versionThere);
+    if (versionThere > 0)
+        QVERIFY(JobStore::open(path(), versionThere).store);
+    const QString go = folder->filePath(QStringLiteral("go"));
     QList<QProcess *> writers;
-    for (const char *prefix : {"a", "b"}) {
+    for (const char *prefix : {"a", "b", "c", "d"}) {
         auto *writer = new QProcess(this);
         writer->setProcessChannelMode(QProcess::ForwardedChannels);
-        writer->start(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--write-rows"), path(), QLatin1String(prefix), QStringLiteral("150")});
+        writer->start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--write-rows"), path(), QLatin1String(prefix),
+                       QStringLiteral("100"), go});
+        QVERIFY(writer->waitForStarted(10000));
         writers << writer;
     }
+    QVERIFY(writeFile(go, ""));
     for (QProcess *writer : writers) {
         QVERIFY(writer->waitForFinished(120000));
         QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
         QCOMPARE(writer->exitCode(), 0);
     }
     JobStore::Opened opened = JobStore::open(path());
-    QCOMPARE(opened.store->count(), 300);
+    QCOMPARE(opened.store->schemaVersion(), JobStore::currentVersion);
+    QCOMPARE(opened.store->count(), 400);
 }
 
 void TestJobStore::fileThatIsNoDatabaseIsMovedAside_data()
@@ -875,12 +892,17 @@ void TestJobStore::copyNeverTakesThePlaceOfAHistory()
              QStringList());
 }
 
-// A second program writing rows: test --write-rows <file> <prefix> <count>.
-int writeRows(const QString &file, const QString &prefix, int count)
+// A second program writing rows: test --write-rows <file> <prefix> <count> <go>, once
+// the file <go> is there.
+int writeRows(const QString &file, const QString &prefix, int count, const QString &go)
 {
+    while (!QFileInfo::exists(go))
+        ::usleep(200);
     JobStore::Opened opened = JobStore::open(file);
-    if (!opened.store)
+    if (!opened.store) {
+        qWarning("%s", qPrintable(opened.problem));
         return 2;
+    }
     for (int i = 0; i < count; ++i) {
         JobRecord record = sampleRecord(prefix + QString::number(i));
         if (const auto error = opened.store->save(record)) {
@@ -927,9 +949,9 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--open-on-full-disk") == 0)
         return openOnFullDisk(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    if (argc == 5 && qstrcmp(argv[1], "--write-rows") == 0)
+    if (argc == 6 && qstrcmp(argv[1], "--write-rows") == 0)
         return writeRows(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                         atoi(argv[4]));
+                         atoi(argv[4]), QString::fromLocal8Bit(argv[5]));
     TestJobStore test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -124,8 +124,16 @@ void TestStudyRestart::aKilledProgramsStudyFinishesWithEveryJobRunOnce()
             count += job.state == state && (state != JobState::Running || job.process.pid > 0);
         return count;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(countIn(JobState::Running) == 2 && countIn(JobState::Waiting) == 4,
-                             30000);
+    // What the history holds, for a wait that gives up.
+    const auto recordedStates = [&] {
+        QStringList states;
+        for (const JobRecord &job : recorded())
+            states << job.request.jobName + QLatin1Char(' ') + jobStateName(job.state) +
+                          QStringLiteral(" pid ") + QString::number(job.process.pid);
+        return states.join(QStringLiteral(", "));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(countIn(JobState::Running) == 2 && countIn(JobState::Waiting) == 4,
+                              qPrintable(recordedStates()), 30000);
     for (int row = 0; row < 2; ++row)
         QTRY_VERIFY_WITH_TIMEOUT(holdsALine(jobFolder(here, row) + QStringLiteral("/xtb.pid")),
                                  10000);
@@ -150,15 +158,30 @@ void TestStudyRestart::aKilledProgramsStudyFinishesWithEveryJobRunOnce()
     QTRY_VERIFY_WITH_TIMEOUT((window = f->jobsMenu->studies()->findChild<StudyWindow *>()) ||
                                  (window = f->window.findChild<StudyWindow *>()),
                              20000);
-    QTRY_VERIFY_WITH_TIMEOUT(
+    QTRY_VERIFY2_WITH_TIMEOUT(
         lines(output->text())
             .contains(QStringLiteral("Study study_1: 4 waiting jobs start again, at most 2 jobs "
                                      "at once")),
-        10000);
+        qPrintable(lines(output->text()).join(QLatin1Char('\n'))), 10000);
 
     // Released as they come, never more than two running at once.
     int mostAtOnce = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    const auto rowStates = [&] {
+        QStringList states;
+        for (int row = 0; row < jobs; ++row) {
+            const JobRecord &job = window->model()->recordAt(row);
+            const pid_t pid = readPid(jobFolder(here, row) + QStringLiteral("/xtb.pid"));
+            states << QStringLiteral("row %1 %2 %3, pid %4 %5")
+                          .arg(row)
+                          .arg(jobStateName(job.state),
+                               job.outcome ? outcomeName(job.outcome->kind) : QStringLiteral("-"))
+                          .arg(pid)
+                          .arg(pid > 0 && !hasEnded(pid) ? QStringLiteral("alive")
+                                                         : QStringLiteral("gone"));
+        }
+        return states.join(QStringLiteral("; "));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(
         [&] {
             int running = 0;
             for (int row = 0; row < jobs; ++row) {
@@ -171,7 +194,7 @@ void TestStudyRestart::aKilledProgramsStudyFinishesWithEveryJobRunOnce()
             mostAtOnce = std::max(mostAtOnce, running);
             return window->model()->unfinishedCount() == 0;
         }(),
-        60000);
+        qPrintable(rowStates()), 60000);
     QVERIFY2(mostAtOnce <= 2, qPrintable(QString::number(mostAtOnce)));
     for (int row = 0; row < jobs; ++row) {
         QCOMPARE(readFile(jobFolder(here, row) + QStringLiteral("/runs.log")), QByteArray("run\n"));
