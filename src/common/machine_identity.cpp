@@ -1,5 +1,7 @@
 #include "machine_identity.h"
 
+#include "process_tree.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -37,4 +39,23 @@ void setThisMachine(const MachineIdentity &identity)
 {
     const QMutexLocker lock(&identityLock);
     chosen = identity;
+}
+
+ProgramIdentity thisProgram()
+{
+    static const ProgramIdentity program = [] {
+        const pid_t pid = ::getpid();
+        const std::optional<ProcessEntry> entry = readProcessEntry(pid);
+        return ProgramIdentity{pid, entry ? entry->startTime : 0};
+    }();
+    return program;
+}
+
+bool stillRuns(const ProgramIdentity &program)
+{
+    if (!program.isKnown())
+        return false;
+    const std::optional<ProcessEntry> entry = readProcessEntry(pid_t(program.pid));
+    return entry && entry->startTime == program.startTime && entry->state != 'Z' &&
+           entry->state != 'X';
 }

@@ -24,3 +24,26 @@ MachineIdentity thisMachine();
 // Makes thisMachine() answer with the identity given, for this process: the tests play
 // a second computer, or this one after a restart, with it. An empty identity undoes it.
 void setThisMachine(const MachineIdentity &identity);
+
+// A program running on this computer: its process id and its start time (clock ticks
+// after boot), which tells a later process with the same id apart. Stored with each
+// job as the program following it: a second window of Tovalin started meanwhile must
+// leave that program's jobs alone.
+struct ProgramIdentity
+{
+    qint64 pid = 0;
+    quint64 startTime = 0;
+
+    bool isKnown() const { return pid > 0; }
+    friend bool operator==(const ProgramIdentity &a, const ProgramIdentity &b)
+    {
+        return a.pid == b.pid && a.startTime == b.startTime;
+    }
+    friend bool operator!=(const ProgramIdentity &a, const ProgramIdentity &b) { return !(a == b); }
+};
+
+// This program.
+ProgramIdentity thisProgram();
+
+// Whether the program still runs here: that very process, not one that has its id now.
+bool stillRuns(const ProgramIdentity &program);

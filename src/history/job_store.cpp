@@ -174,6 +174,10 @@ const Migration migrations[] = {
      "ALTER TABLE jobs ADD COLUMN boot_id TEXT;"
      "ALTER TABLE jobs ADD COLUMN cluster TEXT;",
      nullptr},
+    // 6: the program that follows the job.
+    {"ALTER TABLE jobs ADD COLUMN follower_pid INTEGER;"
+     "ALTER TABLE jobs ADD COLUMN follower_start_time INTEGER;",
+     nullptr},
 };
 static_assert(std::size(migrations) == JobStore::currentVersion);
 
@@ -250,6 +254,8 @@ JobRecord jobRecordFrom(const QSqlQuery &query)
     record.process.location = value("process_location").toString();
     record.process.cluster = value("cluster").toString();
     record.machine = MachineIdentity{value("host").toString(), value("boot_id").toString()};
+    record.follower = ProgramIdentity{value("follower_pid").toLongLong(),
+                                      value("follower_start_time").toULongLong()};
     if (!value("study_id").isNull())
         request.study = StudyPlace{value("study_id").toString(), value("study_row").toInt(),
                                    std::max(0, value("study_at_once").toInt())};
@@ -450,13 +456,14 @@ std::optional<QString> JobStore::saveAll(const QVector<JobRecord> &records)
             " control_input, xtb_folder, settings, task, method, state, outcome, outcome_detail,"
             " exit_status, signal, created, started, ended, pid, pid_start_time, scheduler_job_id,"
             " process_location, summary, energy, gap, cycles, converged, imaginary_count,"
-            " free_energy, study_id, study_row, study_at_once, host, boot_id, cluster)"
+            " free_energy, study_id, study_row, study_at_once, host, boot_id, cluster,"
+            " follower_pid, follower_start_time)"
             " VALUES (:id, :name, :backend, :job_folder, :structure_path, :final_command,"
             " :control_input, :xtb_folder, :settings, :task, :method, :state, :outcome,"
             " :outcome_detail, :exit_status, :signal, :created, :started, :ended, :pid,"
             " :pid_start_time, :scheduler_job_id, :process_location, :summary, :energy, :gap,"
             " :cycles, :converged, :imaginary_count, :free_energy, :study_id, :study_row,"
-            " :study_at_once, :host, :boot_id, :cluster)"
+            " :study_at_once, :host, :boot_id, :cluster, :follower_pid, :follower_start_time)"
             " ON CONFLICT(id) DO UPDATE SET name = excluded.name, backend = excluded.backend,"
             " job_folder = excluded.job_folder, structure_path = excluded.structure_path,"
             " final_command = excluded.final_command, control_input = excluded.control_input,"
@@ -471,7 +478,9 @@ std::optional<QString> JobStore::saveAll(const QVector<JobRecord> &records)
             " converged = excluded.converged, imaginary_count = excluded.imaginary_count,"
             " free_energy = excluded.free_energy, study_id = excluded.study_id,"
             " study_row = excluded.study_row, study_at_once = excluded.study_at_once,"
-            " host = excluded.host, boot_id = excluded.boot_id, cluster = excluded.cluster"));
+            " host = excluded.host, boot_id = excluded.boot_id, cluster = excluded.cluster,"
+            " follower_pid = excluded.follower_pid,"
+            " follower_start_time = excluded.follower_start_time"));
         if (!ready)
             return errorOf(*prepared);
         saving = std::move(prepared);
@@ -534,6 +543,8 @@ void JobStore::bind(const JobRecord &record)
     query.bindValue(QStringLiteral(":cluster"), record.process.cluster);
     query.bindValue(QStringLiteral(":host"), record.machine.host);
     query.bindValue(QStringLiteral(":boot_id"), record.machine.bootId);
+    query.bindValue(QStringLiteral(":follower_pid"), record.follower.pid);
+    query.bindValue(QStringLiteral(":follower_start_time"), qint64(record.follower.startTime));
     query.bindValue(QStringLiteral(":summary"), record.summary);
     const ResultFigures &figures = record.figures;
     query.bindValue(QStringLiteral(":energy"), optional(figures.energy));

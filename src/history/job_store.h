@@ -18,7 +18,7 @@
 class JobStore
 {
   public:
-    static constexpr int currentVersion = 5;
+    static constexpr int currentVersion = 6;
 
     struct Opened
     {

@@ -2,12 +2,17 @@
 
 #include "jobs/where_jobs_run.h"
 
-Reattach chooseReattach(const JobRecord &record, const MachineIdentity &here)
+Reattach chooseReattach(const JobRecord &record, const MachineIdentity &here, bool followerRuns)
 {
     const MachineIdentity &started = record.machine;
     if (!started.isKnown())
         return Reattach::Follow;
     if (started.host != here.host)
+        return Reattach::LeaveAlone;
+    // Process ids name the same programs only within one start of the computer. A job
+    // the other program follows would otherwise be followed twice, and a study's
+    // waiting job started twice, in one folder.
+    if (started.bootId == here.bootId && followerRuns)
         return Reattach::LeaveAlone;
     // A scheduler's job runs on its cluster, whatever became of this computer; a
     // study's job that only waited here starts as it would have.
@@ -26,7 +31,9 @@ QVector<JobRecord> reattachJobs(const QVector<JobRecord> &unfinished, JobModel *
     for (const JobRecord &record : unfinished) {
         if (model->find(record.request.id))
             continue;
-        const Reattach choice = chooseReattach(record, here);
+        const bool followerRuns = record.follower.isKnown() && record.follower != thisProgram() &&
+                                  stillRuns(record.follower);
+        const Reattach choice = chooseReattach(record, here, followerRuns);
         JobBackend *backend = backends.value(record.backend);
         if (choice == Reattach::LeaveAlone ||
             (backend && choice == Reattach::Follow && backend->whyNotFollowed(record.process)))

@@ -14,13 +14,16 @@
 // What becomes of a job the history has as not ended.
 enum class Reattach {
     Follow,       // looked for on its backend, followed when still there
-    LeaveAlone,   // another computer's: not followed, stopped or closed from here
+    LeaveAlone,   // another computer's, or another program's here: not followed, stopped
+                  // or closed from here
     EndRestarted, // its process was on this computer before it restarted: it is gone
 };
 
-// here: this computer now. A record that does not say where it was started (written
-// by an earlier version) is looked for as ever.
-Reattach chooseReattach(const JobRecord &record, const MachineIdentity &here);
+// here: this computer now. followerRuns: the program the record names as following
+// the job still runs, and is not this one (a second window of Tovalin). A record that
+// does not say where it was started (written by an earlier version) is looked for as
+// ever.
+Reattach chooseReattach(const JobRecord &record, const MachineIdentity &here, bool followerRuns);
 
 // backends: by name ("local", "slurm"). A job of a backend this run does not have is
 // closed as well; one its backend is not set up to follow now is left alone. The

@@ -29,6 +29,7 @@ void JobModel::add(const JobRequest &request, JobBackend *backend)
     record.request = request;
     record.backend = backend->name();
     record.machine = thisMachine();
+    record.follower = thisProgram();
     record.created = QDateTime::currentDateTimeUtc();
     // A study's failed job run again keeps its id, and its place in the order.
     if (!records.contains(request.id))
@@ -40,7 +41,7 @@ void JobModel::add(const JobRequest &request, JobBackend *backend)
 
 void JobModel::adopt(const JobRecord &record, JobBackend *backend)
 {
-    records.insert(record.request.id, record);
+    records.insert(record.request.id, record)->follower = thisProgram();
     backends.insert(record.request.id, backend);
     order.append(record.request.id);
     emit jobAdded(record.request.id);

@@ -30,6 +30,9 @@ struct JobRecord
     // The computer the job was started from, and its start then; empty in records
     // written before it was kept.
     MachineIdentity machine;
+    // The program on that computer that follows the job now; unknown in records
+    // written before it was kept.
+    ProgramIdentity follower;
     QDateTime created;
     QDateTime started;
     QDateTime ended;

@@ -53,6 +53,7 @@ JobRecord sampleRecord(const QString &name)
     record.process.startTime = 987654321;
     record.machine = MachineIdentity{QStringLiteral("workstation"),
                                      QStringLiteral("0b6a1c4e-4f0d-4f7e-9a55-2d3c1e8f7a10")};
+    record.follower = ProgramIdentity{31337, 987650000};
     return record;
 }
 
@@ -327,7 +328,8 @@ void TestJobStore::recordsReadBackWhole_data()
 
     JobRecord earlier = sampleRecord(QStringLiteral("before_hosts_were_kept"));
     earlier.machine = MachineIdentity{};
-    QTest::newRow("no computer known") << earlier;
+    earlier.follower = ProgramIdentity{};
+    QTest::newRow("no computer or program known") << earlier;
 
     JobRecord killed = endedRecord(QStringLiteral("crash"));
     killed.outcome = JobOutcome{JobOutcome::KilledBySignal, 134, 6, {}};
@@ -345,6 +347,7 @@ void TestJobStore::recordsReadBackWhole()
     QCOMPARE(QJsonDocument(jobRecordToJson(*read)).toJson(),
              QJsonDocument(jobRecordToJson(record)).toJson());
     QCOMPARE(read->process.location, record.process.location);
+    QCOMPARE(read->follower, record.follower);
 }
 
 // Each change of state writes the whole row anew; the row is one row all along.

@@ -4,8 +4,10 @@
 // window is then built again here over the same history: the study says its waiting
 // jobs start again, the running job is followed, the ended one is closed from its
 // files, and the study finishes with every job run exactly once, never more than two
-// at a time.
+// at a time. A second window started while the first still runs leaves the study to
+// the first.
 
+#include "history/job_history.h"
 #include "history/job_store.h"
 #include "job_controls/study_controls.h"
 #include "studies/study_dialog.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -79,6 +82,22 @@ class TestStudyRestart : public WindowTest
     void initTestCase();
     void cleanup();
     void aKilledProgramsStudyFinishesWithEveryJobRunOnce();
+    void aSecondWindowLeavesTheFirstWindowsStudyToIt();
+
+  private:
+    // The first program, a child of this test, with the study started: two jobs run,
+    // four wait, all recorded.
+    void startFirstProgram(QProcess &program);
+    QVector<JobRecord> recorded() const;
+    // What the history holds, for a wait that gives up.
+    QString recordedStates() const;
+    // Lets every job that runs end; how many ran.
+    int releaseRunningJobs() const;
+    QString rowStates(const StudyWindow *window) const;
+
+    std::unique_ptr<QTemporaryDir> data;
+    QString here;
+    QString history;
 };
 
 void TestStudyRestart::initTestCase()
@@ -95,12 +114,12 @@ void TestStudyRestart::cleanup()
     closeWindow();
 }
 
-void TestStudyRestart::aKilledProgramsStudyFinishesWithEveryJobRunOnce()
+void TestStudyRestart::startFirstProgram(QProcess &program)
 {
     workingDir = std::make_unique<TempWorkingDir>();
-    const QString here = workingDir->path();
-    QTemporaryDir data;
-    const QString history = data.filePath(QStringLiteral("jobs.sqlite"));
+    here = workingDir->path();
+    data = std::make_unique<QTemporaryDir>();
+    history = data->filePath(QStringLiteral("jobs.sqlite"));
     const QString xtbFolder = here + QStringLiteral("/xtb-bin");
     QVERIFY(writeStandIn(xtbFolder, standIn));
     QVERIFY(writeFile(QStringLiteral("settings.ini"),
@@ -108,29 +127,15 @@ void TestStudyRestart::aKilledProgramsStudyFinishesWithEveryJobRunOnce()
     QVERIFY(QDir().mkpath(QStringLiteral("mol")));
     QVERIFY(writeFile(QStringLiteral("mol/waters.xyz"), sixWaters()));
 
-    // The first program: two jobs run, four wait, all recorded; then SIGKILL.
-    QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--window-with-study"), history, here});
     QVERIFY(program.waitForStarted(10000));
-    const auto recorded = [&] {
-        const std::unique_ptr<JobStore> store = JobStore::open(history).store;
-        return store ? store->unfinished() : QVector<JobRecord>();
-    };
     const auto countIn = [&](JobState state) {
         int count = 0;
         for (const JobRecord &job : recorded())
             count += job.state == state && (state != JobState::Running || job.process.pid > 0);
         return count;
-    };
-    // What the history holds, for a wait that gives up.
-    const auto recordedStates = [&] {
-        QStringList states;
-        for (const JobRecord &job : recorded())
-            states << job.request.jobName + QLatin1Char(' ') + jobStateName(job.state) +
-                          QStringLiteral(" pid ") + QString::number(job.process.pid);
-        return states.join(QStringLiteral(", "));
     };
     QTRY_VERIFY2_WITH_TIMEOUT(countIn(JobState::Running) == 2 && countIn(JobState::Waiting) == 4,
                               qPrintable(recordedStates()), 30000);
@@ -138,10 +143,62 @@ void TestStudyRestart::aKilledProgramsStudyFinishesWithEveryJobRunOnce()
         QTRY_VERIFY_WITH_TIMEOUT(holdsALine(jobFolder(here, row) + QStringLiteral("/xtb.pid")),
                                  10000);
     // What the first program printed, once its pipe has brought it here.
-    QByteArray printedBefore;
+    QByteArray printed;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (printedBefore += program.readAllStandardOutput()).contains("Study study_1: 6 jobs in "),
-        10000);
+        (printed += program.readAllStandardOutput()).contains("Study study_1: 6 jobs in "), 10000);
+}
+
+QVector<JobRecord> TestStudyRestart::recorded() const
+{
+    const std::unique_ptr<JobStore> store = JobStore::open(history).store;
+    return store ? store->unfinished() : QVector<JobRecord>();
+}
+
+QString TestStudyRestart::recordedStates() const
+{
+    QStringList states;
+    for (const JobRecord &job : recorded())
+        states << job.request.jobName + QLatin1Char(' ') + jobStateName(job.state) +
+                      QStringLiteral(" pid ") + QString::number(job.process.pid);
+    return states.join(QStringLiteral(", "));
+}
+
+int TestStudyRestart::releaseRunningJobs() const
+{
+    int running = 0;
+    for (int row = 0; row < jobs; ++row) {
+        const pid_t pid = readPid(jobFolder(here, row) + QStringLiteral("/xtb.pid"));
+        if (pid > 0 && !hasEnded(pid)) {
+            ++running;
+            writeFile(jobFolder(here, row) + QStringLiteral("/release"), "");
+        }
+    }
+    return running;
+}
+
+QString TestStudyRestart::rowStates(const StudyWindow *window) const
+{
+    QStringList states;
+    for (int row = 0; row < jobs; ++row) {
+        const JobRecord &job = window->model()->recordAt(row);
+        const pid_t pid = readPid(jobFolder(here, row) + QStringLiteral("/xtb.pid"));
+        states << QStringLiteral("row %1 %2 %3, pid %4 %5")
+                      .arg(row)
+                      .arg(jobStateName(job.state),
+                           job.outcome ? outcomeName(job.outcome->kind) : QStringLiteral("-"))
+                      .arg(pid)
+                      .arg(pid > 0 && !hasEnded(pid) ? QStringLiteral("alive")
+                                                     : QStringLiteral("gone"));
+    }
+    return states.join(QStringLiteral("; "));
+}
+
+void TestStudyRestart::aKilledProgramsStudyFinishesWithEveryJobRunOnce()
+{
+    QProcess program;
+    startFirstProgram(program);
+    if (QTest::currentTestFailed())
+        return;
     program.kill();
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
@@ -166,35 +223,9 @@ void TestStudyRestart::aKilledProgramsStudyFinishesWithEveryJobRunOnce()
 
     // Released as they come, never more than two running at once.
     int mostAtOnce = 0;
-    const auto rowStates = [&] {
-        QStringList states;
-        for (int row = 0; row < jobs; ++row) {
-            const JobRecord &job = window->model()->recordAt(row);
-            const pid_t pid = readPid(jobFolder(here, row) + QStringLiteral("/xtb.pid"));
-            states << QStringLiteral("row %1 %2 %3, pid %4 %5")
-                          .arg(row)
-                          .arg(jobStateName(job.state),
-                               job.outcome ? outcomeName(job.outcome->kind) : QStringLiteral("-"))
-                          .arg(pid)
-                          .arg(pid > 0 && !hasEnded(pid) ? QStringLiteral("alive")
-                                                         : QStringLiteral("gone"));
-        }
-        return states.join(QStringLiteral("; "));
-    };
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        [&] {
-            int running = 0;
-            for (int row = 0; row < jobs; ++row) {
-                const pid_t pid = readPid(jobFolder(here, row) + QStringLiteral("/xtb.pid"));
-                if (pid > 0 && !hasEnded(pid)) {
-                    ++running;
-                    writeFile(jobFolder(here, row) + QStringLiteral("/release"), "");
-                }
-            }
-            mostAtOnce = std::max(mostAtOnce, running);
-            return window->model()->unfinishedCount() == 0;
-        }(),
-        qPrintable(rowStates()), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT((mostAtOnce = std::max(mostAtOnce, releaseRunningJobs()),
+                               window->model()->unfinishedCount() == 0),
+                              qPrintable(rowStates(window)), 60000);
     QVERIFY2(mostAtOnce <= 2, qPrintable(QString::number(mostAtOnce)));
     for (int row = 0; row < jobs; ++row) {
         QCOMPARE(readFile(jobFolder(here, row) + QStringLiteral("/runs.log")), QByteArray("run\n"));
@@ -203,6 +234,36 @@ void TestStudyRestart::aKilledProgramsStudyFinishesWithEveryJobRunOnce()
                  qPrintable(QStringLiteral("row %1: %2").arg(row).arg(job.summary)));
     }
     QTRY_VERIFY_WITH_TIMEOUT(recorded().isEmpty(), 10000);
+}
+
+// A second window, started while the first one runs its study, leaves the study to the
+// first: it follows none of its jobs and starts none of those that wait, and every job
+// runs once, never more than two at a time.
+void TestStudyRestart::aSecondWindowLeavesTheFirstWindowsStudyToIt()
+{
+    QProcess program;
+    startFirstProgram(program);
+    if (QTest::currentTestFailed())
+        return;
+
+    output = std::make_unique<StdoutCapture>();
+    f = std::make_unique<MainWindowFixture>(Indicators::Still, history);
+    QSignalSpy unfinished(f->jobsMenu->history(), &JobHistory::unfinishedFound);
+    QTRY_COMPARE_WITH_TIMEOUT(unfinished.count(), 1, 20000);
+    QCOMPARE(f->ui.listWidget_2->count(), 0);
+    QVERIFY(!f->jobsMenu->studies()->findChild<StudyWindow *>());
+    QCOMPARE(lines(output->text()).filter(QStringLiteral("start again")), QStringList());
+
+    int mostAtOnce = 0;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (mostAtOnce = std::max(mostAtOnce, releaseRunningJobs()), recorded().isEmpty()),
+        qPrintable(recordedStates()), 60000);
+    QVERIFY2(mostAtOnce <= 2, qPrintable(QString::number(mostAtOnce)));
+    for (int row = 0; row < jobs; ++row)
+        QCOMPARE(readFile(jobFolder(here, row) + QStringLiteral("/runs.log")), QByteArray("run\n"));
+    QCOMPARE(f->ui.listWidget_2->count(), 0);
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
 }
 
 int main(int argc, char *argv[])
