@@ -248,8 +248,13 @@ void TestStudyRestart::aSecondWindowLeavesTheFirstWindowsStudyToIt()
 
     output = std::make_unique<StdoutCapture>();
     f = std::make_unique<MainWindowFixture>(Indicators::Still, history);
-    QSignalSpy unfinished(f->jobsMenu->history(), &JobHistory::unfinishedFound);
-    QTRY_COMPARE_WITH_TIMEOUT(unfinished.count(), 1, 20000);
+    // The history's thread answers in order: once an import of an empty folder has come
+    // back, what the start found unfinished has been dealt with.
+    QTemporaryDir nothing;
+    QSignalSpy imported(f->jobsMenu->history(), &JobHistory::imported);
+    f->jobsMenu->history()->importFolders(nothing.path());
+    QTRY_COMPARE_WITH_TIMEOUT(imported.count(), 1, 20000);
+    QVERIFY(f->jobsMenu->history()->isOn());
     QCOMPARE(f->ui.listWidget_2->count(), 0);
     QVERIFY(!f->jobsMenu->studies()->findChild<StudyWindow *>());
     QCOMPARE(lines(output->text()).filter(QStringLiteral("start again")), QStringList());
