@@ -193,7 +193,6 @@ std::optional<QString> moveAside(const QString &path, QString *movedTo)
     return std::nullopt;
 }
 
-// SQLite's own word that the file's content is broken: SQLITE_CORRUPT, SQLITE_NOTADB.
 // SQLite's primary result code of the error; -1 when it gives none.
 int resultCode(const QSqlError &error)
 {
@@ -202,10 +201,11 @@ int resultCode(const QSqlError &error)
     return isNumber ? code : -1;
 }
 
+// SQLite's own word that the file's content is broken: SQLITE_CORRUPT, SQLITE_NOTADB.
 bool saysCorrupt(const QSqlError &error)
 {
     const int code = resultCode(error);
-    return code == 11 || code == 26; // SQLITE_CORRUPT, SQLITE_NOTADB
+    return code == 11 || code == 26;
 }
 
 // SQLITE_BUSY, SQLITE_LOCKED, SQLITE_IOERR, SQLITE_CANTOPEN.
