@@ -1,5 +1,7 @@
 #include "energy_chart.h"
 
+#include "chart_view_places.h"
+
 #include <QGraphicsLayout>
 #include <QMouseEvent>
 #include <QtCharts/QLegendMarker>
@@ -116,7 +118,7 @@ EnergyChart::EnergyChart(std::function<const ReportValues &()> values, QWidget *
     connect(
         chart(), &QChart::plotAreaChanged, this,
         [this] {
-            if (shownKind != PlotKind::None && columns() > drawnColumns)
+            if (shownKind != PlotKind::None && plotColumns(*this) > drawnColumns)
                 redraw();
         },
         Qt::QueuedConnection);
@@ -148,7 +150,7 @@ void EnergyChart::redraw()
     if (kind == PlotKind::None)
         return;
 
-    drawnColumns = columns();
+    drawnColumns = plotColumns(*this);
     // A run the chart draws whole is drawn at once; thinning 100,000 points takes
     // milliseconds the GUI thread does not have. The values are shared, not copied.
     if (!thinnedFor(shown, drawnColumns)) {
@@ -289,10 +291,4 @@ void EnergyChart::setUpFor(PlotKind kind)
     energyAxis->setTitleBrush(energySeries->pen().color());
     secondAxis->setLabelsColor(secondSeries->pen().color());
     secondAxis->setTitleBrush(secondSeries->pen().color());
-}
-
-int EnergyChart::columns() const
-{
-    const double width = chart()->plotArea().width();
-    return int(std::ceil((width > 0 ? width : this->width()) * devicePixelRatioF()));
 }

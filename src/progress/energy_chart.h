@@ -54,7 +54,6 @@ class EnergyChart : public QtCharts::QChartView
     void setUpFor(PlotKind kind);
     void draw(const PlotPoints &points);
     void placeMarker();
-    int columns() const;
 
     std::function<const ReportValues &()> values;
     PlotKind shownKind = PlotKind::None;

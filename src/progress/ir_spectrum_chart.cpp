@@ -1,5 +1,6 @@
 #include "ir_spectrum_chart.h"
 
+#include "chart_view_places.h"
 #include "plot_points.h"
 
 #include <QMouseEvent>
@@ -114,7 +115,7 @@ IrSpectrumChart::IrSpectrumChart(QWidget *parent) : QChartView(new QChart, paren
     connect(
         chart, &QChart::plotAreaChanged, this,
         [this] {
-            if (columns() != drawnColumns) {
+            if (plotColumns(*this) != drawnColumns) {
                 redraw();
                 drawOverlay();
             }
@@ -155,7 +156,7 @@ void IrSpectrumChart::markStick(int i)
 
 void IrSpectrumChart::redraw()
 {
-    drawnColumns = columns();
+    drawnColumns = plotColumns(*this);
     placeAxes();
     const QVector<double> places =
         curvePlaces(shownSticks, shownBroadening, low, high, drawnColumns + 1);
@@ -227,21 +228,12 @@ void IrSpectrumChart::drawMark()
 void IrSpectrumChart::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && !shownSticks.isEmpty()) {
-        const QPointF at = chart()->mapFromScene(mapToScene(event->pos()));
-        if (chart()->plotArea().contains(at)) {
-            const QPointF value = chart()->mapToValue(at, stickSeries);
-            const QPointF next = chart()->mapToValue(at + QPointF(1, 1), stickSeries);
-            const QPointF perPixel(std::abs(next.x() - value.x()), std::abs(next.y() - value.y()));
-            const int i = stickNear(shownSticks, shownBroadening, value, perPixel, clickReach);
+        if (const auto place = clickPlace(*this, event->pos(), stickSeries)) {
+            const int i =
+                stickNear(shownSticks, shownBroadening, place->value, place->perPixel, clickReach);
             if (i >= 0)
                 emit stickClicked(i);
         }
     }
     QChartView::mousePressEvent(event);
-}
-
-int IrSpectrumChart::columns() const
-{
-    const double width = chart()->plotArea().width();
-    return int(std::ceil((width > 0 ? width : this->width()) * devicePixelRatioF()));
 }

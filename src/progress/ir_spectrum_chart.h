@@ -53,7 +53,6 @@ class IrSpectrumChart : public QtCharts::QChartView
     void placeAxes();
     void drawOverlay();
     void drawMark();
-    int columns() const;
 
     QVector<IrStick> shownSticks;
     Broadening shownBroadening;

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/file_writes.h"
+#include "button_row.h"
 #include "common/pool_work.h"
 #include "ir_spectrum_chart.h"
 
@@ -96,10 +97,8 @@ IrSpectrumTab::IrSpectrumTab(const QString &fileStem, Dialogs &dialogs, QThreadP
     controls->addWidget(scaleBox);
     controls->addStretch();
     // The tab's actions under the chart, left-aligned, as the window's own.
-    auto *actions = new QHBoxLayout;
-    for (QPushButton *action : {overlayButton, removeOverlayButton, savePlotButton, exportButton})
-        actions->addWidget(action);
-    actions->addStretch();
+    QHBoxLayout *actions =
+        buttonRow({overlayButton, removeOverlayButton, savePlotButton, exportButton});
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(spectrumLine);

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/file_writes.h"
+#include "button_row.h"
 #include "common/paths.h"
 #include "common/pool_work.h"
 #include "common/text_file.h"
@@ -109,10 +110,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     chartAndTable->addWidget(chart, 3);
     chartAndTable->addWidget(resultsTable, 2);
     // The chart's and the table's own actions go with them; each tab has its own.
-    auto *resultsActions = new QHBoxLayout;
-    resultsActions->addWidget(exportButton);
-    resultsActions->addWidget(savePlotButton);
-    resultsActions->addStretch();
+    QHBoxLayout *resultsActions = buttonRow({exportButton, savePlotButton});
     auto *resultsLayout = new QVBoxLayout(results);
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     resultsLayout->addLayout(chartAndTable, 1);
@@ -143,10 +141,7 @@ JobProgressWindow::JobProgressWindow(const JobRecord &known, JobModel *model, Di
     connect(irSpectrumTab, &IrSpectrumTab::normalModeClicked, this,
             &JobProgressWindow::showNormalMode);
     tabs->addTab(thermoTab, QStringLiteral("Thermochemistry"));
-    auto *actions = new QHBoxLayout;
-    actions->addWidget(showGeometryButton);
-    actions->addWidget(optimizeDistortedButton);
-    actions->addStretch();
+    QHBoxLayout *actions = buttonRow({showGeometryButton, optimizeDistortedButton});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(outcomeLabel);
     layout->addWidget(messageLabel);

@@ -1,6 +1,7 @@
 #include "properties_tab.h"
 
 #include "app/dialogs.h"
+#include "button_row.h"
 #include "common/paths.h"
 #include "property_table_model.h"
 
@@ -87,10 +88,7 @@ class PropertiesTab::Section : public QWidget
         exportButton->setToolTip(QStringLiteral("Writes the table as CSV, with every digit."));
         connect(copyButton, &QPushButton::clicked, this, &Section::copy);
         connect(exportButton, &QPushButton::clicked, this, &Section::exportTable);
-        auto *buttons = new QHBoxLayout;
-        buttons->addWidget(copyButton);
-        buttons->addWidget(exportButton);
-        buttons->addStretch();
+        QHBoxLayout *buttons = buttonRow({copyButton, exportButton});
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(title);

@@ -1,5 +1,6 @@
 #include "scan_profile_chart.h"
 
+#include "chart_view_places.h"
 #include "plot_points.h"
 #include "scan_display.h"
 
@@ -102,7 +103,7 @@ ScanProfileChart::ScanProfileChart(QWidget *parent) : QChartView(new QChart, par
     connect(
         chart(), &QChart::plotAreaChanged, this,
         [this] {
-            if (pathSeries && columns() != drawnColumns)
+            if (pathSeries && plotColumns(*this) != drawnColumns)
                 drawLine();
         },
         Qt::QueuedConnection);
@@ -223,7 +224,7 @@ void ScanProfileChart::setUpFor(int coordinates)
 
 void ScanProfileChart::drawLine()
 {
-    drawnColumns = columns();
+    drawnColumns = plotColumns(*this);
     pathSeries->replace(decimated(places, drawnColumns));
 }
 
@@ -257,21 +258,11 @@ void ScanProfileChart::drawMark()
 void ScanProfileChart::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && !places.isEmpty()) {
-        const QPointF at = chart()->mapFromScene(mapToScene(event->pos()));
-        if (chart()->plotArea().contains(at)) {
-            const QPointF value = chart()->mapToValue(at, pathSeries);
-            const QPointF next = chart()->mapToValue(at + QPointF(1, 1), pathSeries);
-            const QPointF perPixel(std::abs(next.x() - value.x()), std::abs(next.y() - value.y()));
-            const int i = pointNear(places, value, perPixel, clickReach);
+        if (const auto place = clickPlace(*this, event->pos(), pathSeries)) {
+            const int i = pointNear(places, place->value, place->perPixel, clickReach);
             if (i >= 0)
                 emit pointClicked(placed[i]);
         }
     }
     QChartView::mousePressEvent(event);
-}
-
-int ScanProfileChart::columns() const
-{
-    const double width = chart()->plotArea().width();
-    return int(std::ceil((width > 0 ? width : this->width()) * devicePixelRatioF()));
 }

@@ -47,7 +47,6 @@ class ScanProfileChart : public QtCharts::QChartView
     void setUpFor(int coordinates);
     void drawLine();
     void drawMark();
-    int columns() const;
 
     ScanProfile profile;
     QVector<QPointF> places; // of the points drawn, in their order

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/file_writes.h"
+#include "button_row.h"
 #include "scan_display.h"
 #include "scan_profile_chart.h"
 #include "scan_table_model.h"
@@ -63,10 +64,7 @@ ScanTab::ScanTab(const QString &fileStem, Dialogs &dialogs, QThreadPool &work, Q
     chartAndTable->addWidget(profileChart, 3);
     chartAndTable->addWidget(table, 2);
     // The tab's actions under the chart, left-aligned, as the window's own.
-    auto *actions = new QHBoxLayout;
-    actions->addWidget(exportButton);
-    actions->addWidget(savePlotButton);
-    actions->addStretch();
+    QHBoxLayout *actions = buttonRow({exportButton, savePlotButton});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(framesLine);
     layout->addWidget(progressLine);

@@ -615,25 +615,27 @@ void TestJobStore::programsStartingAndWritingAtOnceLoseNoRow_data()
 }
 
 // Four copies of this test program open one file at the same moment (each waits for a
-// file to appear) and write 100 rows each: each of them has the history on, and no row
+// line on its standard input) and write 100 rows each: each of them has the history on, and no row
 // is lost, also when the file is made or migrated as they open it.
 void TestJobStore::programsStartingAndWritingAtOnceLoseNoRow()
 {
     QFETCH(int, versionThere);
     if (versionThere > 0)
         QVERIFY(JobStore::open(path(), versionThere).store);
-    const QString go = folder->filePath(QStringLiteral("go"));
     QList<QProcess *> writers;
     for (const char *prefix : {"a", "b", "c", "d"}) {
         auto *writer = new QProcess(this);
         writer->setProcessChannelMode(QProcess::ForwardedChannels);
-        writer->start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--write-rows"), path(), QLatin1String(prefix),
-                       QStringLiteral("100"), go});
+        writer->start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--write-rows"), path(), QLatin1String(prefix), QStringLiteral("100")});
         QVERIFY(writer->waitForStarted(10000));
         writers << writer;
     }
-    QVERIFY(writeFile(go, ""));
+    for (QProcess *writer : writers) {
+        writer->write("go\n");
+        writer->closeWriteChannel();
+    }
     for (QProcess *writer : writers) {
         QVERIFY(writer->waitForFinished(120000));
         QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
@@ -895,12 +897,13 @@ void TestJobStore::copyNeverTakesThePlaceOfAHistory()
              QStringList());
 }
 
-// A second program writing rows: test --write-rows <file> <prefix> <count> <go>, once
-// the file <go> is there.
-int writeRows(const QString &file, const QString &prefix, int count, const QString &go)
+// A second program writing rows: test --write-rows <file> <prefix> <count>, once a line
+// has come on its standard input.
+int writeRows(const QString &file, const QString &prefix, int count)
 {
-    while (!QFileInfo::exists(go))
-        ::usleep(200);
+    char go[8];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 3;
     JobStore::Opened opened = JobStore::open(file);
     if (!opened.store) {
         qWarning("%s", qPrintable(opened.problem));
@@ -952,9 +955,9 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--open-on-full-disk") == 0)
         return openOnFullDisk(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    if (argc == 6 && qstrcmp(argv[1], "--write-rows") == 0)
+    if (argc == 5 && qstrcmp(argv[1], "--write-rows") == 0)
         return writeRows(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                         atoi(argv[4]), QString::fromLocal8Bit(argv[5]));
+                         atoi(argv[4]));
     TestJobStore test;
     return QTest::qExec(&test, argc, argv);
 }
